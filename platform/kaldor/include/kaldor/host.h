@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kaldor {
@@ -45,6 +46,22 @@ bool hasFunction(const std::string& name);
 // the start of every module call.
 void callModule(EntryPoint entry, int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]);
 
+// Runs `fn` as module code outside a call of the entry point (the module's
+// window and timer callbacks that the host's event dispatch runs, its exit
+// hooks): one module call level with its own trap flag, whose temporary
+// memory is freed when it is the outermost. Throws the HostError that ended it.
+void runAsModuleCode(const std::function<void()>& fn);
+
+// Runs the host function `name` as nuxCallKALDOR does, without its raise:
+// answers true on success (outputs in plhs[0..nlhs-1], owned by the caller);
+// on failure answers false, leaves the slots null and stores the error in
+// *failure (when given). An unknown name fails with "Undefined function 'NAME'.".
+bool callHostFunction(const std::string& name, int nlhs, nxArray* plhs[], int nrhs, nxArray* prhs[],
+                      HostError* failure);
+
+// The last host error raised (by the module, a host function or raiseError).
+const HostError& lastError();
+
 // Depth of module calls in progress (0 outside any call).
 int callDepth();
 
@@ -74,6 +91,7 @@ const std::string& modulePath();
 // become doubles, other values text. "Verbose" is answered separately.
 void setPreference(const std::string& name, const std::string& value);
 void clearPreferences();
+const std::vector<std::pair<std::string, std::string>>& preferences();  // in the order first set
 
 // Installs the host functions of the stand-in ("lmgetpref", "which",
 // "errordlg"); "eval" and "lmevalinbase" are installed by the interpreter.
@@ -82,6 +100,8 @@ void installStandardFunctions();
 // Counts of live host-managed blocks and arrays, for tests of the clean-up.
 size_t liveTemporaryBlocks();
 size_t liveArrays();
+size_t liveBlocks();            // every host block, persistent ones included
+size_t liveTemporaryArrays();   // arrays that the end of the outermost call will destroy
 
 }  // namespace kaldor
 
