@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${LM_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh"
 cd "$top/demo"
-run=("$build/bin/lmhost" demo.m)
+run=("$build/bin/lmhost" -k demo.m)
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
 fi

@@ -1,0 +1,117 @@
+#include "host/Startup.h"
+
+#include "host/Commands.h"
+#include "host/Registries.h"
+#include "host/SystemNux.h"
+#include "viewer/core/Viewer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+ModuleSettings gSettings;
+
+// Text preferences longer than this are ignored.
+constexpr size_t kMaxPreferenceText = 7;
+
+// Reads a short text field of the preference struct; false when it is absent,
+// not a text or too long (the setting then stays as it was).
+bool preferenceText(const nxArray* prefs, const char* name, char (&text)[kMaxPreferenceText + 1]) {
+  const nxArray* field = nxIsStruct(prefs) ? nxGetField(prefs, 0, name) : nullptr;
+  return field && nxIsChar(field) && nxGetString(field, text, sizeof text) == 0;
+}
+
+void readTextSwitch(const nxArray* prefs, const char* name, const char* onValue, bool* setting) {
+  char text[kMaxPreferenceText + 1];
+  if (preferenceText(prefs, name, text)) *setting = strcasecmp(text, onValue) == 0;
+}
+
+void readNumber(const nxArray* prefs, const char* name, int* setting) {
+  const nxArray* field = nxIsStruct(prefs) ? nxGetField(prefs, 0, name) : nullptr;
+  if (!field || !nxIsNumeric(field) || nxIsEmpty(field)) return;
+  const double v = nxGetScalar(field);
+  if (v > -2147483649.0 && v < 2147483648.0) *setting = static_cast<int>(std::trunc(v));
+}
+
+void readPreferences() {
+  nxArray* out[1] = {nullptr};
+  nuxCallKALDOR(1, out, 0, nullptr, "lmgetpref");
+  const nxArray* prefs = out[0];
+  readTextSwitch(prefs, "DataTypeBool", "char", &gSettings.boolAsText);
+  readTextSwitch(prefs, "DataTypeInt32", "double", &gSettings.int32AsDouble);
+  readTextSwitch(prefs, "DataTypeFloat", "double", &gSettings.floatAsDouble);
+  readNumber(prefs, "HttpPort", &gSettings.httpPort);
+  readNumber(prefs, "LmPort", &gSettings.lmPort);
+  readNumber(prefs, "TransportTimeout", &gSettings.transportTimeout);
+  if (out[0]) nxDestroyArray(out[0]);
+}
+
+void readVerbose() {
+  nxArray* out[1] = {nullptr};
+  nxArray* in[1] = {nxCreateString("Verbose")};
+  nuxCallKALDOR(1, out, 1, in, "lmgetpref");
+  char text[kMaxPreferenceText + 1];
+  if (out[0] && nxIsChar(out[0]) && nxGetString(out[0], text, sizeof text) == 0)
+    gSettings.verbose = strcasecmp(text, "on") == 0;
+  nxDestroyArray(in[0]);
+  if (out[0]) nxDestroyArray(out[0]);
+}
+
+// The module's directory from the host's answer for "which": backslashes
+// become slashes and the text is cut at its last slash. An answer without any
+// slash names a file in the current directory.
+void findModuleDirectory() {
+  nxArray* out[1] = {nullptr};
+  nxArray* in[1] = {nxCreateString("lmqfunc")};
+  nuxCallKALDOR(1, out, 1, in, "which");
+  char* path = out[0] ? nxArrayToString(out[0]) : nullptr;
+  std::string dir = path ? path : "";
+  nxFree(path);
+  nxDestroyArray(in[0]);
+  if (out[0]) nxDestroyArray(out[0]);
+
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  const size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+
+  // Both directories are texts of at most 1023 characters.
+  char buffer[1024];
+  std::snprintf(buffer, sizeof buffer, "%s/../resource/", dir.c_str());
+  gSettings.resourceDirectory = buffer;
+  std::snprintf(buffer, sizeof buffer, "%s/../mainpage/", dir.c_str());
+  gSettings.pageDirectory = buffer;
+  gSettings.moduleDirectory = dir;
+}
+
+}  // namespace
+
+const ModuleSettings& moduleSettings() { return gSettings; }
+
+void initializeModule() {
+  readPreferences();
+  readVerbose();
+  findModuleDirectory();
+  nuxAtExit(shutdownModule);
+  systemNux().setVerbose(gSettings.verbose);
+  activeSystem = &systemNux();
+}
+
+void shutdownModule() {
+  // Figures go first (their windows hold plain pointers to worlds); then one
+  // last poll lets the window system finish what their deletion queued.
+  figureRegistry().deleteAll();
+  pollAndRedraw();
+}
+
+void pollAndRedraw(int, nxArray*[], int, const nxArray*[]) {
+  // Nothing in the module needs polling until worlds tick, figures draw and
+  // servers listen; each joins this loop as it is built.
+}
+
+// DrawNow runs the poll without any argument check: extra arguments are fine.
+LM_COMMAND(cmdDrawNow) { pollAndRedraw(nlhs, plhs, nrhs, prhs); }

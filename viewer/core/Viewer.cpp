@@ -1,0 +1,3 @@
+#include "viewer/core/Viewer.h"
+
+Viewer::~Viewer() = default;

@@ -1,0 +1,3 @@
+#include "vrml/scene/VrmlScene.h"
+
+VrmlScene::~VrmlScene() = default;
