@@ -2,6 +2,7 @@
 
 #include "host/Arguments.h"
 #include "host/Dispatcher.h"
+#include "host/HostServices.h"
 #include "host/Registries.h"
 #include "vrml/scene/VrmlScene.h"
 
@@ -259,6 +260,29 @@ TEST(FigureLookup, NoFigureAndNonNumbers) {
   }
   EXPECT_STREQ(messages[0], "ok");
   EXPECT_STREQ(messages[1], "ok");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShowHelp, RunsTheHelpViewerAndSurvivesItsFailure) {
+  static std::string gCommand;
+  kaldor::registerFunction("eval", [](int, nxArray*[], int nrhs, nxArray* prhs[]) {
+    char* t = nrhs == 1 ? nxArrayToString(prhs[0]) : nullptr;
+    gCommand = t ? t : "";
+    nxFree(t);
+    kaldor::raiseError("KALDOR:undefined", "Undefined function 'helpview'.");
+  });
+  static bool gReturned = false;
+  kaldor::callModule(
+      [](int, nxArray*[], int, const nxArray*[]) {
+        showHelp("lm_viewer");
+        gReturned = true;
+      },
+      0, gSlots, 0, nullptr);
+  EXPECT_TRUE(gReturned);
+  EXPECT_EQ(gCommand, "helpview(fullfile(docroot, 'toolbox', 'lm', 'lm.map'), 'lm_viewer');");
 }
 
 }  // namespace
