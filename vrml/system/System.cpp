@@ -1,5 +1,6 @@
 #include "vrml/system/System.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
 #include <wx/protocol/http.h>
 #include <wx/stream.h>
@@ -72,7 +73,7 @@ bool lookUpName(const char* name, in_addr* out) {
 }
 
 // The world file's directory and bare name, for %d and %f. A "file:" scheme
-// is skipped (and "//" before a drive letter), backslashes count as
+// and the empty authority after it are skipped; backslashes count as
 // separators and come out as '/'.
 void splitWorldUrl(const char* url, std::string* directory, std::string* name) {
   directory->clear();
@@ -80,7 +81,9 @@ void splitWorldUrl(const char* url, std::string* directory, std::string* name) {
   if (!url) return;
   std::string path(url);
   if (path.size() >= 5 && strncasecmp(path.c_str(), "file:", 5) == 0) path.erase(0, 5);
-  if (path.size() > 4 && path[0] == '/' && path[1] == '/' && path[3] == ':') path.erase(0, 2);
+  // "//C:/dir" is a drive path and "///dir" an absolute one.
+  if (path.size() > 3 && path[0] == '/' && path[1] == '/' && (path[2] == '/' || path[3] == ':'))
+    path.erase(0, 2);
   for (char& c : path)
     if (c == '\\') c = '/';
   const size_t slash = path.rfind('/');
@@ -183,15 +186,19 @@ bool fetchInto(const char* url, int fd) {
   const char* path = afterScheme ? std::strchr(afterScheme + 2, '/') : nullptr;
   const std::string request = path ? path : "/";
 
+  // The library's sockets cannot start without its application object;
+  // asking anyway only prints assertion text.
+  if (!wxAppConsole::GetInstance()) return false;
+
   LogOff logOff;
   wxHTTP http;
   http.SetTimeout(System::kDownloadWaitSeconds);
   // Blocking waits: the module's own events must not run (and re-enter the
   // engine) while a document loads.
   http.SetFlags(wxSOCKET_BLOCK);
-  http.SetHeader("Host", wxString::FromUTF8(hostName.c_str()));
-  if (!http.Connect(wxString::FromUTF8(hostName.c_str()), static_cast<unsigned short>(port)))
-    return false;
+  const wxString wxHost = wxString::FromUTF8(hostName.c_str());
+  if (!http.Connect(wxHost, static_cast<unsigned short>(port))) return false;
+  http.SetHeader("Host", port == 80 ? wxHost : wxHost + wxString::Format(":%d", port));
   std::unique_ptr<wxInputStream> body(http.GetInputStream(wxString::FromUTF8(request.c_str())));
   if (!body || http.GetResponse() != 200) return false;
 
@@ -232,21 +239,18 @@ double System::currentTime() {
 }
 
 void System::reportError(const char* format, ...) {
-  char text[kBufferSize];
   va_list args;
   va_start(args, format);
-  vformat(text, sizeof text, format, args);
+  if (format) std::vfprintf(stderr, format, args);
   va_end(args);
-  std::fputs(text, stderr);
 }
 
 void System::reportWarning(const char* format, ...) {
-  char text[kBufferSize];
   va_list args;
   va_start(args, format);
-  vformat(text, sizeof text, format, args);
+  std::fputs("Warning: ", stderr);
+  if (format) std::vfprintf(stderr, format, args);
   va_end(args);
-  std::fprintf(stderr, "Warning: %s", text);
 }
 
 void System::reportInfo(const char* format, ...) {

@@ -19,11 +19,12 @@
 // Not thread-safe: the informational-repeat check and parseHostPort share
 // static buffers. Everything runs on the host's thread.
 //
-// Downloads use wxWidgets' HTTP client. Its sockets need the library started
-// on the calling (main) thread: in the module the host start-up does that;
-// a program without a GUI application (a test) creates a wxInitializer first.
-// wxSocketBase initialises itself on first use from the main thread, so no
-// explicit wxSocketBase::Initialize() call is needed.
+// Downloads use wxWidgets' HTTP client, whose sockets need the library's
+// application object on the calling (main) thread. In the module the host
+// start-up (wxEntryStart) provides it; a program without a GUI application
+// (a test) creates a wxInitializer (wx/init.h) first. That is enough: the
+// sockets initialise themselves on first use, no wxSocketBase::Initialize()
+// call is needed. With no application object a download fails cleanly.
 class System {
 public:
   // Seconds since 1970 with millisecond resolution.

@@ -1,0 +1,87 @@
+#include "vrml/system/DocUrl.h"
+
+#include "vrml/system/System.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace docurl {
+
+namespace {
+
+bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+bool isDrivePath(const char* u) { return u[0] && u[1] == ':' && u[2] == '/'; }
+
+}  // namespace
+
+size_t schemeLetters(const char* u) {
+  if (!u || isDrivePath(u)) return 0;
+  size_t n = 0;
+  while (isLetter(u[n])) ++n;
+  return n > 0 && u[n] == ':' ? n : 0;
+}
+
+std::string resolve(const char* u, const char* prefix) {
+  // Worlds written on other systems name files with backslashes.
+  std::string text(u ? u : "");
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  const size_t letters = schemeLetters(text.c_str());
+  const char* rest = text.c_str() + (letters ? letters + 1 : 0);
+  const bool absolute = rest[0] == '/' || (rest[0] && rest[1] == ':');
+  if (text.size() >= 3 && text[0] == '.' && text[1] == '/') text.erase(0, 2);
+  if (prefix && !absolute) return prefix + text;
+  return text;
+}
+
+std::string directoryOf(const char* url) {
+  if (!url) return std::string();
+  const char* slash = std::strrchr(url, '/');
+  return slash ? std::string(url, size_t(slash - url) + 1) : std::string();
+}
+
+std::string schemeOf(const char* url) {
+  const size_t letters = schemeLetters(url);
+  if (letters == 0 || letters > kSchemeLimit + 1) return "file";
+  std::string scheme(url, letters < kSchemeLimit ? letters : kSchemeLimit);
+  for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+bool localName(const char* url, char** tempName, std::string* name) {
+  name->clear();
+  if (!url) return false;
+  std::string text(url);
+  const size_t hash = text.rfind('#');
+  if (hash != std::string::npos) text.erase(hash);
+
+  const std::string scheme = schemeOf(url);
+  const size_t letters = schemeLetters(text.c_str());
+  // An over-long scheme is not taken for one: the text is a file name.
+  const size_t skip = letters && letters <= kSchemeLimit + 1 ? letters + 1 : 0;
+  if (scheme == "http") {
+    if (!*tempName) {
+      char* fetched = activeSystem->downloadUrl(text.c_str());
+      *tempName = fetched ? fetched : activeSystem->duplicateString("");
+    }
+    *name = *tempName;
+  } else if (scheme == "file") {
+    *name = text.substr(skip);
+  } else {
+    return false;
+  }
+  // file://C:/dir names the drive path C:/dir.
+  if (name->size() > 4 && (*name)[0] == '/' && (*name)[1] == '/' && (*name)[3] == ':')
+    name->erase(0, 2);
+  return !name->empty();
+}
+
+const char* answer(char* buffer, const std::string& text) {
+  const size_t n = text.size() < kAnswerSize - 1 ? text.size() : kAnswerSize - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+}  // namespace docurl
