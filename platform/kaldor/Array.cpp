@@ -218,8 +218,12 @@ bool nxIsEmpty(const nxArray* a) { return !a || a->numel == 0; }
 
 nxClassID nxGetClassID(const nxArray* a) { return a ? a->classId : nxUNKNOWN_CLASS; }
 
-const char* nxGetClassName(const nxArray* a) {
-  switch (nxGetClassID(a)) {
+const char* nxGetClassName(const nxArray* a) { return kaldor::detail::classNameOf(nxGetClassID(a)); }
+
+}  // extern "C"
+
+const char* kaldor::detail::classNameOf(nxClassID classId) {
+  switch (classId) {
     case nxCELL_CLASS: return "cell";
     case nxSTRUCT_CLASS: return "struct";
     case nxLOGICAL_CLASS: return "logical";
@@ -235,6 +239,8 @@ const char* nxGetClassName(const nxArray* a) {
     default: return "unknown";
   }
 }
+
+extern "C" {
 
 size_t nxGetM(const nxArray* a) { return a ? a->dims[0] : 0; }
 

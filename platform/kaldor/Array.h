@@ -33,6 +33,7 @@ namespace detail {
 // Bytes of one element of a data class (0 for cell, struct and unknown).
 size_t elementSizeOf(nxClassID classId);
 bool isNumericClass(nxClassID classId);
+const char* classNameOf(nxClassID classId);  // "double", "cell", ...; "unknown" otherwise
 
 // Creates an array of any class with zeroed data (cell slots and struct
 // fields empty). Raises "Out of memory." when the size cannot be held.
