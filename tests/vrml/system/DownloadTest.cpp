@@ -1,0 +1,234 @@
+#include "vrml/system/Doc.h"
+#include "vrml/system/Doc2.h"
+#include "vrml/system/System.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using testsupport::HttpServer;
+using testsupport::TempDir;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+// Downloads need the window library's application object; a console one is
+// enough (sockets start themselves on first use).
+class WxEnvironment : public testing::Environment {
+public:
+  void SetUp() override {
+    init_ = std::make_unique<wxInitializer>();
+    ASSERT_TRUE(init_->IsOk());
+  }
+  void TearDown() override { init_.reset(); }
+
+private:
+  std::unique_ptr<wxInitializer> init_;
+};
+
+testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+std::string binaryBody() {
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += char(i * 7 % 256);
+  return body;
+}
+
+class Download : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    root_ = new TempDir;
+    mkdir(root_->file("dir").c_str(), 0700);
+    mkdir(root_->file("dir/sub").c_str(), 0700);
+    testsupport::writeFile(root_->file("a.wrl"), "#VRML V2.0 utf8\nShape {}\n");
+    testsupport::writeFile(root_->file("dir/w.wrl"), "#VRML V2.0 utf8\nInline { url \"sub/b.wrl\" }\n");
+    testsupport::writeFile(root_->file("dir/sub/b.wrl"), "#VRML V2.0 utf8\nGroup {}\n");
+    testsupport::writeFile(root_->file("dir/t.png"), binaryBody());
+    server_ = new HttpServer(root_->path());
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete root_;
+    server_ = nullptr;
+    root_ = nullptr;
+  }
+
+  // Temporary copies go to a directory of this test, so that a copy left
+  // behind is seen.
+  void SetUp() override {
+    ASSERT_NE(server_->port(), 0) << "the test HTTP server did not start";
+    const char* old = std::getenv("TMPDIR");
+    hadTmp_ = old != nullptr;
+    if (old) oldTmp_ = old;
+    setenv("TMPDIR", tmp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadTmp_)
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+  std::string url(const std::string& path) const { return server_->url(path); }
+  // A loopback port nothing listens on.
+  static int refusedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    close(fd);
+    return ntohs(a.sin_port);
+  }
+
+  static TempDir* root_;
+  static HttpServer* server_;
+  TempDir tmp_;
+  bool hadTmp_ = false;
+  std::string oldTmp_;
+};
+
+TempDir* Download::root_ = nullptr;
+HttpServer* Download::server_ = nullptr;
+
+TEST_F(Download, FetchedDocumentIsATemporaryCopyRemovedWithTheDocument) {
+  std::string name;
+  {
+    Doc2 doc(url("a.wrl#Start").c_str());
+    const char* local = doc.localFileName();
+    ASSERT_NE(local, nullptr);
+    name = local;
+    EXPECT_EQ(name.rfind(tmp_.path() + "/LM", 0), 0u) << name;
+    EXPECT_EQ(testsupport::readFile(name), "#VRML V2.0 utf8\nShape {}\n");
+    // Fetched once: the same copy answers again.
+    char again[256];
+    ASSERT_TRUE(doc.localFileName(again, sizeof again));
+    EXPECT_EQ(name, again);
+    EXPECT_EQ(tmp_.entries().size(), 1u);
+    // A copy of the document shares no local file.
+    Doc2 copy(doc);
+    EXPECT_EQ(copy.tempName(), nullptr);
+  }
+  EXPECT_FALSE(testsupport::fileExists(name));
+  EXPECT_TRUE(tmp_.entries().empty());
+}
+
+TEST_F(Download, BinaryBodyArrivesWhole) {
+  Doc doc(url("dir/t.png").c_str());
+  std::FILE* f = doc.fopen("rb");
+  ASSERT_NE(f, nullptr);
+  std::string body;
+  char chunk[700];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) body.append(chunk, n);
+  EXPECT_EQ(body, binaryBody());
+  EXPECT_EQ(tmp_.entries().size(), 1u);
+  // Closing removes the copy at once, not only at destruction.
+  doc.fclose();
+  EXPECT_TRUE(tmp_.entries().empty());
+}
+
+TEST_F(Download, RelativeUrlsResolveAgainstAnHttpBase) {
+  Doc2 world(url("dir/w.wrl").c_str());
+  Doc2 inlined("sub/b.wrl", &world);
+  EXPECT_EQ(std::string(inlined.url()), url("dir/sub/b.wrl"));
+  Doc2InputStream in(inlined);
+  ASSERT_TRUE(in);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(second, "Group {}");
+
+  Doc texture("t.png", &world);
+  EXPECT_EQ(std::string(texture.url()), url("dir/t.png"));
+  char name[256];
+  ASSERT_TRUE(texture.localFileName(name, sizeof name));
+  EXPECT_EQ(testsupport::readFile(name), binaryBody());
+}
+
+TEST_F(Download, QueryIsPartOfTheRequest) {
+  Doc2 doc(url("a.wrl?view=1").c_str());
+  ASSERT_NE(doc.localFileName(), nullptr);
+  EXPECT_EQ(testsupport::readFile(doc.localFileName()), "#VRML V2.0 utf8\nShape {}\n");
+}
+
+TEST_F(Download, FailuresAreReportedOnceAndLeaveNoFile) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/a.wrl";
+  const std::string urls[] = {
+      url("missing.wrl"),              // 404
+      refused,                         // nothing listens
+      "http://127.0.0.1:99999/a.wrl",  // no such port
+      "http:///a.wrl",                 // no host
+  };
+  for (const std::string& u : urls) {
+    SCOPED_TRACE(u);
+    Doc2 doc(u.c_str());
+    CaptureStderr();
+    EXPECT_EQ(doc.localFileName(), nullptr);
+    EXPECT_EQ(GetCapturedStderr(), "Could not download file \"" + u + "\"");
+    EXPECT_STREQ(doc.tempName(), "");
+    // Not retried for this document.
+    CaptureStderr();
+    EXPECT_EQ(doc.localFileName(), nullptr);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    Doc2InputStream in(doc);
+    EXPECT_FALSE(in);
+    EXPECT_TRUE(tmp_.entries().empty());
+  }
+}
+
+TEST_F(Download, FailedDocFopenAnswersNull) {
+  Doc doc(url("missing.png").c_str());
+  CaptureStderr();
+  EXPECT_EQ(doc.fopen("rb"), nullptr);
+  EXPECT_EQ(GetCapturedStderr(), "Could not download file \"" + url("missing.png") + "\"");
+  EXPECT_TRUE(tmp_.entries().empty());
+}
+
+TEST_F(Download, NoTemporaryFileMeansNoDownload) {
+  setenv("TMPDIR", tmp_.file("absent").c_str(), 1);
+  CaptureStderr();
+  char* name = activeSystem->downloadUrl(url("a.wrl").c_str());
+  EXPECT_EQ(GetCapturedStderr(), "Could not download file \"" + url("a.wrl") + "\"");
+  EXPECT_STREQ(name, "");
+  delete[] name;
+  EXPECT_TRUE(tmp_.entries().empty());
+}
+
+TEST_F(Download, SilentServerTimesOut) {
+  // Accepts connections (the kernel completes them) but never answers.
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(fd, 4), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/a.wrl";
+
+  const auto start = std::chrono::steady_clock::now();
+  CaptureStderr();
+  char* name = activeSystem->downloadUrl(silent.c_str());
+  GetCapturedStderr();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  close(fd);
+  EXPECT_STREQ(name, "");
+  delete[] name;
+  EXPECT_LT(waited, std::chrono::seconds(System::kDownloadWaitSeconds * 3));
+  EXPECT_TRUE(tmp_.entries().empty());
+}
+
+}  // namespace
