@@ -5,6 +5,12 @@
 
 #include <string>
 
+#ifdef KALDOR_TEST_GLIB
+// The few GLib functions used, declared here: the machine has GLib's library
+// (GTK brings it) but not necessarily its headers.
+extern "C" unsigned g_timeout_add(unsigned interval, int (*function)(void* data), void* data);
+#endif
+
 namespace {
 
 std::string textArg(int nrhs, const nxArray* prhs[], int k) {
@@ -14,6 +20,16 @@ std::string textArg(int nrhs, const nxArray* prhs[], int k) {
   nxFree(t);
   return s;
 }
+
+#ifdef KALDOR_TEST_GLIB
+// A timer of the window system's main context: it runs only while the host
+// dispatches that context's events, which pause does.
+int onTimer(void*) {
+  nuxPrintf("timer fired\n");
+  nxCalloc(1, 1);  // module code outside a call: freed by the host all the same
+  return 0;        // once
+}
+#endif
 
 void exitHook() { nuxPrintf("exit hook ran\n"); }
 void secondExitHook() { nuxPrintf("second exit hook ran\n"); }
@@ -105,6 +121,10 @@ extern "C" NUX_API void nuxFunction(int nlhs, nxArray* plhs[], int nrhs, const n
     const size_t dims[3] = {3, 2, 2};
     nxSetCell(c, 5, nxCreateNumericArray(3, dims, nxUINT8_CLASS, nxREAL));
     plhs[0] = c;
+#ifdef KALDOR_TEST_GLIB
+  } else if (what == "timer") {
+    g_timeout_add(1, onTimer, nullptr);
+#endif
   } else if (what == "nothing") {
   } else {
     nuxErrMsgIdAndTxt("LM:invalidfn", "Invalid function");
