@@ -1,0 +1,93 @@
+#include "vrml/media/ImageReaders.h"
+
+#include "vrml/media/MediaLimits.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+// The decompressor's error manager with the place to jump back to.
+struct JpegError {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+constexpr int kRowsPerRead = 5;
+
+}  // namespace
+
+// Replaces libjpeg's exit on fatal errors: prints the library's message (to
+// standard error, as it would) and jumps back into readJpegFile.
+extern "C" void jpegErrorExit(j_common_ptr info) {
+  (*info->err->output_message)(info);
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+unsigned char* readJpegFile(FILE* file, int* width, int* height, int* components) {
+  if (!file) return nullptr;
+  jpeg_decompress_struct info = {};
+  JpegError error;
+  info.err = jpeg_std_error(&error.base);
+  error.base.error_exit = jpegErrorExit;
+  // Changed after setjmp and needed after the jump.
+  unsigned char* volatile pixels = nullptr;
+
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    std::free(pixels);
+    return nullptr;
+  }
+  jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
+  jpeg_stdio_src(&info, file);
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  // Only grey and RGB fit a texture; CMYK and other spaces would come out as
+  // four components that the renderer would read as RGBA.
+  if (info.out_color_space != JCS_GRAYSCALE && info.out_color_space != JCS_RGB) {
+    std::fprintf(stderr, "JPEG: unsupported colour space %d\n", int(info.out_color_space));
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  jpeg_calc_output_dimensions(&info);
+  const uint64_t bytes = uint64_t(info.output_width) * info.output_height * unsigned(info.output_components);
+  if (bytes == 0 || bytes > kMaxImageBytes) {
+    std::fprintf(stderr, "JPEG: image too large (%ux%u)\n", unsigned(info.output_width),
+                 unsigned(info.output_height));
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  jpeg_start_decompress(&info);
+
+  const size_t w = info.output_width;
+  const size_t h = info.output_height;
+  const size_t comps = size_t(info.output_components);
+  const size_t rowBytes = w * comps;
+  pixels = static_cast<unsigned char*>(std::malloc(size_t(bytes) + 8));
+  if (!pixels) {
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  // Scanlines arrive top-down; the texture wants them bottom-up.
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[kRowsPerRead];
+    const size_t first = info.output_scanline;
+    const size_t left = h - first;
+    const int n = int(left < kRowsPerRead ? left : kRowsPerRead);
+    for (int i = 0; i < n; ++i) rows[i] = pixels + (h - 1 - (first + size_t(i))) * rowBytes;
+    if (jpeg_read_scanlines(&info, rows, JDIMENSION(n)) == 0) break;  // suspended: no more data
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  *width = int(w);
+  *height = int(h);
+  *components = int(comps);
+  return pixels;
+}
