@@ -6,6 +6,7 @@
 #include <wx/stream.h>
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -174,17 +175,45 @@ private:
   bool was_;
 };
 
-// The body of an http URL into fd; false when it could not be had whole.
-bool fetchInto(const char* url, int fd) {
-  int port = 80;
-  const char* host = activeSystem->parseHostPort(url, &port);
-  if (!host[0] || port <= 0 || port > 65535) return false;
-  const std::string hostName(host);
+// Host names are letters, digits, '.', '-' and '_': anything else (a blank,
+// a line end) could not be looked up and must never reach the request.
+bool isPlainHost(const std::string& host) {
+  if (host.empty()) return false;
+  for (const char c : host)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+      return false;
+  return true;
+}
 
-  // The request path: everything after the authority, "/" when none.
+// The request target of a URL: everything after the authority ("/" when
+// none, the fragment left out), with blanks, control and 8-bit characters
+// percent-encoded so that the text cannot end the request line early or
+// add a header of its own.
+std::string requestPath(const char* url) {
   const char* afterScheme = std::strstr(url, "//");
   const char* path = afterScheme ? std::strchr(afterScheme + 2, '/') : nullptr;
-  const std::string request = path ? path : "/";
+  if (!path) return "/";
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char* p = path; *p && *p != '#'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= 0x20 || c >= 0x7f) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+// The body of an http URL into fd; false when it could not be had whole.
+bool fetchInto(System& system, const char* url, int fd) {
+  int port = 80;
+  const std::string hostName = system.parseHostPort(url, &port);
+  if (!isPlainHost(hostName) || port <= 0 || port > 65535) return false;
+  const std::string request = requestPath(url);
 
   // The library's sockets cannot start without its application object;
   // asking anyway only prints assertion text.
@@ -332,7 +361,7 @@ char* System::downloadUrl(const char* url) {
   const int fd = url ? createTemporaryFile(&name) : -1;
   bool fetched = false;
   if (fd >= 0) {
-    fetched = fetchInto(url, fd);
+    fetched = fetchInto(*this, url, fd);
     if (close(fd) != 0) fetched = false;
     if (!fetched) unlink(name.c_str());
   }

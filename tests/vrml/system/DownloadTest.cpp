@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ protected:
     testsupport::writeFile(root_->file("dir/w.wrl"), "#VRML V2.0 utf8\nInline { url \"sub/b.wrl\" }\n");
     testsupport::writeFile(root_->file("dir/sub/b.wrl"), "#VRML V2.0 utf8\nGroup {}\n");
     testsupport::writeFile(root_->file("dir/t.png"), binaryBody());
+    testsupport::writeFile(root_->file("my world.wrl"), "#VRML V2.0 utf8\n");
     server_ = new HttpServer(root_->path());
   }
   static void TearDownTestSuite() {
@@ -164,6 +166,74 @@ TEST_F(Download, QueryIsPartOfTheRequest) {
   EXPECT_EQ(testsupport::readFile(doc.localFileName()), "#VRML V2.0 utf8\nShape {}\n");
 }
 
+TEST_F(Download, BlanksInTheNameAreEncoded) {
+  Doc2 doc(url("my world.wrl").c_str());
+  ASSERT_NE(doc.localFileName(), nullptr);
+  EXPECT_EQ(testsupport::readFile(doc.localFileName()), "#VRML V2.0 utf8\n");
+}
+
+// Answers one request with a fixed body and keeps the request's text.
+class OneShotServer {
+public:
+  OneShotServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 1) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+      port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~OneShotServer() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+  // Valid once the download returned.
+  std::string request() const { return request_; }
+
+private:
+  void serve() {
+    const int client = accept(fd_, nullptr, nullptr);
+    if (client < 0) return;
+    char buffer[4096];
+    while (request_.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request_.append(buffer, size_t(n));
+    }
+    const char reply[] = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+    close(client);
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::string request_;
+  std::thread thread_;
+};
+
+TEST_F(Download, UrlTextCannotAddRequestHeaders) {
+  OneShotServer server;
+  ASSERT_NE(server.port(), 0);
+  const std::string u = "http://127.0.0.1:" + std::to_string(server.port()) +
+                        "/a.wrl\r\nX-Injected: 1\r\n\r\n#frag";
+  char* name = activeSystem->downloadUrl(u.c_str());
+  EXPECT_STRNE(name, "");
+  EXPECT_EQ(testsupport::readFile(name), "ok");
+  activeSystem->deleteFile(name);
+  delete[] name;
+  const std::string request = server.request();
+  EXPECT_EQ(request.rfind("GET /a.wrl%0D%0AX-Injected:%201%0D%0A%0D%0A HTTP/1.", 0), 0u) << request;
+  EXPECT_EQ(request.find("\r\nX-Injected"), std::string::npos) << request;
+  EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"),
+            std::string::npos)
+      << request;
+}
+
 TEST_F(Download, FailuresAreReportedOnceAndLeaveNoFile) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/a.wrl";
   const std::string urls[] = {
@@ -171,6 +241,7 @@ TEST_F(Download, FailuresAreReportedOnceAndLeaveNoFile) {
       refused,                         // nothing listens
       "http://127.0.0.1:99999/a.wrl",  // no such port
       "http:///a.wrl",                 // no host
+      "http://bad\r\nhost/a.wrl",      // not a host name
   };
   for (const std::string& u : urls) {
     SCOPED_TRACE(u);
