@@ -108,13 +108,14 @@ HostError errorFromException(const std::exception& e) {
   return HostError{"KALDOR:unhandledException", std::string("Unhandled exception: ") + e.what()};
 }
 
-// Runs module code `fn` as one module call level; answers the host error that
-// ended it, if any.
+// Runs `fn` as one level of module or host code; answers the host error that
+// ended it, if any. Nothing else may escape a level: an exception of the
+// module's own becomes a host error too.
 template <typename Fn>
-std::optional<HostError> runModuleLevel(Fn&& fn) {
+std::optional<HostError> runLevel(FrameKind kind, Fn&& fn) {
   std::optional<HostError> failure;
   {
-    FrameScope frame(FrameKind::Module);
+    FrameScope frame(kind);
     try {
       fn();
     } catch (HostError& e) {
@@ -186,16 +187,7 @@ bool callHostFunction(const std::string& name, int nlhs, nxArray* plhs[], int nr
   } else {
     // A copy: the function may replace itself in the table while it runs.
     const HostFunction fn = it->second;
-    FrameScope frame(FrameKind::Host);
-    try {
-      fn(nlhs, outs.data(), nrhs, prhs);
-    } catch (HostError& e) {
-      error = std::move(e);
-    } catch (const std::exception& e) {
-      error = errorFromException(e);
-    } catch (...) {
-      error = HostError{"KALDOR:unhandledException", "Unhandled exception."};
-    }
+    error = runLevel(FrameKind::Host, [&] { fn(nlhs, outs.data(), nrhs, prhs); });
   }
   if (error) {
     for (nxArray* a : outs) detail::destroyArray(a);
@@ -222,7 +214,7 @@ bool callHostFunction(const std::string& name, int nlhs, nxArray* plhs[], int nr
 void callModule(EntryPoint entry, int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]) {
   HostState& s = state();
   const int slots = nlhs < 0 ? 0 : std::max(nlhs, 1);
-  std::optional<HostError> failure = runModuleLevel([&] { entry(nlhs, plhs, nrhs, prhs); });
+  std::optional<HostError> failure = runLevel(FrameKind::Module, [&] { entry(nlhs, plhs, nrhs, prhs); });
   if (!failure) {
     // The outputs now belong to the caller.
     for (int i = 0; i < slots; ++i)
@@ -238,7 +230,7 @@ void callModule(EntryPoint entry, int nlhs, nxArray* plhs[], int nrhs, const nxA
 
 void runAsModuleCode(const std::function<void()>& fn) {
   HostState& s = state();
-  std::optional<HostError> failure = runModuleLevel(fn);
+  std::optional<HostError> failure = runLevel(FrameKind::Module, fn);
   if (failure) s.lastError = *failure;
   if (s.moduleDepth == 0) releaseTemporaries();
   if (failure) throw *failure;
