@@ -290,6 +290,24 @@ TEST_F(KaldorLanguage, MalformedProgramsNameLineAndColumn) {
   EXPECT_EQ(run("disp('first')\nx = (", &ok), "error: line 2, column 6: unexpected end of input\n");
 }
 
+TEST_F(KaldorLanguage, EveryCutOfAValidProgramEndsCleanly) {
+  // Each prefix is run: it prints something or nothing, never crashes, and
+  // leaves no array behind.
+  const char* kPrograms[] = {
+      "x = [1 -2, 3; 4 5 6]; y = x(2, :) * 2 % comment\n",
+      "c = {'it''s', [1 2]; struct('a', {1, 2}), -inf}; d = c{1, 2}(end_or_not)",
+      "[a, ~] = lmqfunc('echo', 1:3, {'b'}); s = struct('f', a); s.f(2) >= 2",
+      "lmqfunc('eval', 'q = [1 ...\n 2];', 1); eval('r = q(:)'); disp(class(r))",
+  };
+  for (const char* program : kPrograms) {
+    const std::string text = program;
+    for (size_t n = 0; n <= text.size(); ++n) {
+      SCOPED_TRACE(text.substr(0, n));
+      run(text.substr(0, n));
+    }
+  }
+}
+
 TEST_F(KaldorLanguage, KeepGoingRunsTheNextStatement) {
   bool ok = true;
   EXPECT_EQ(run("x = y\nz = 2\nlmqfunc('error', 'A:b', 'c')\nw = 3", &ok, true),
