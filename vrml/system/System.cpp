@@ -231,18 +231,26 @@ bool fetchInto(System& system, const char* url, int fd) {
   std::unique_ptr<wxInputStream> body(http.GetInputStream(wxString::FromUTF8(request.c_str())));
   if (!body || http.GetResponse() != 200) return false;
 
+  // A peer that closes early looks like the end of the body to the stream;
+  // only the announced length tells a cut transfer from a whole one.
+  unsigned long long announced = 0;
+  const bool hasLength = http.GetHeader("Content-Length").ToULongLong(&announced);
+
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(System::kDownloadTimeoutSeconds);
+  unsigned long long total = 0;
   char chunk[1024];
   for (;;) {
     body->Read(chunk, sizeof chunk);
     const size_t n = body->LastRead();
     if (n == 0) break;
     if (!writeAll(fd, chunk, n)) return false;
+    total += n;
     if (std::chrono::steady_clock::now() > deadline) return false;
   }
   const wxStreamError state = body->GetLastError();
-  return state == wxSTREAM_NO_ERROR || state == wxSTREAM_EOF;
+  if (state != wxSTREAM_NO_ERROR && state != wxSTREAM_EOF) return false;
+  return !hasLength || total == announced;
 }
 
 }  // namespace

@@ -59,11 +59,14 @@ public:
 
   // Fetches an http URL into a new temporary file (system temporary
   // directory, prefix "LM", created exclusively) and answers its name. On any
-  // failure (unreachable host, refused port, a status other than 200, a
-  // transfer that breaks off or outlasts kDownloadTimeoutSeconds, no
-  // temporary file) it reports "Could not download file \"<url>\"" and
-  // answers "" (no file is left behind). Never null; the caller frees it and
-  // removes the file with deleteFile.
+  // failure (a host that is not a plain name or address, unreachable host,
+  // refused port, no answer within kDownloadWaitSeconds, a status other than
+  // 200, a body shorter than its announced length, a transfer outlasting
+  // kDownloadTimeoutSeconds, no temporary file) it reports
+  // "Could not download file \"<url>\"" and answers "" (no file is left
+  // behind). Never null; the caller frees it and removes the file with
+  // deleteFile. The request path is sent with blanks, control and 8-bit
+  // characters percent-encoded and without the fragment; no proxy is used.
   virtual char* downloadUrl(const char* url);
 
   // Removes a file; null or "" does nothing.

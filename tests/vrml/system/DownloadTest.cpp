@@ -175,7 +175,8 @@ TEST_F(Download, BlanksInTheNameAreEncoded) {
 // Answers one request with a fixed body and keeps the request's text.
 class OneShotServer {
 public:
-  OneShotServer() {
+  explicit OneShotServer(std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok")
+      : reply_(std::move(reply)) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -205,11 +206,11 @@ private:
       if (n <= 0) break;
       request_.append(buffer, size_t(n));
     }
-    const char reply[] = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
-    send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+    send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
     close(client);
   }
 
+  const std::string reply_;
   int fd_ = -1;
   int port_ = 0;
   std::string request_;
@@ -232,6 +233,43 @@ TEST_F(Download, UrlTextCannotAddRequestHeaders) {
   EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"),
             std::string::npos)
       << request;
+}
+
+TEST_F(Download, AnswersOtherThanOkAndCutBodiesAreFailures) {
+  const char* const kReplies[] = {
+      "HTTP/1.0 500 Internal Server Error\r\nContent-Length: 2\r\n\r\nno",
+      "HTTP/1.0 301 Moved\r\nLocation: /b.wrl\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly a part",
+      "garbage\r\n\r\n",
+      "",
+  };
+  for (const char* reply : kReplies) {
+    SCOPED_TRACE(reply);
+    OneShotServer server(reply);
+    ASSERT_NE(server.port(), 0);
+    const std::string u = "http://127.0.0.1:" + std::to_string(server.port()) + "/a.wrl";
+    CaptureStderr();
+    char* name = activeSystem->downloadUrl(u.c_str());
+    EXPECT_EQ(GetCapturedStderr(), "Could not download file \"" + u + "\"");
+    EXPECT_STREQ(name, "");
+    if (*name) activeSystem->deleteFile(name);  // keeps the next case's count honest
+    delete[] name;
+    EXPECT_TRUE(tmp_.entries().empty());
+  }
+}
+
+TEST_F(Download, NewUrlDropsTheOldCopy) {
+  Doc2 doc2(url("a.wrl").c_str());
+  ASSERT_NE(doc2.localFileName(), nullptr);
+  Doc doc(url("a.wrl").c_str());
+  char name[256];
+  ASSERT_TRUE(doc.localFileName(name, sizeof name));
+  EXPECT_EQ(tmp_.entries().size(), 2u);
+  doc2.assignUrl("b.wrl", &doc2);
+  doc.assignUrl("b.wrl", &doc);
+  EXPECT_EQ(doc2.tempName(), nullptr);
+  EXPECT_TRUE(tmp_.entries().empty());
+  EXPECT_EQ(std::string(doc.url()), url("b.wrl"));
 }
 
 TEST_F(Download, FailuresAreReportedOnceAndLeaveNoFile) {
