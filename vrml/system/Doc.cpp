@@ -5,7 +5,6 @@
 #include "vrml/system/System.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -45,44 +44,22 @@ void Doc::assignUrl(const char* url, const Doc2* relative) {
 
 void Doc::assign(const char* url, bool hasBase, const char* baseUrl) {
   // Resolve before anything is freed: url or the base may be our own.
-  char* resolved = nullptr;
-  if (url) {
-    const std::string prefix = docurl::directoryOf(baseUrl);
-    const std::string text = docurl::resolve(url, hasBase ? prefix.c_str() : nullptr);
-    resolved = activeSystem->duplicateString(text.c_str());
-  }
+  char* resolved = docurl::resolvedCopy(url, hasBase, baseUrl);
   dropLocalCopy();
   delete[] url_;
   url_ = resolved;
 }
 
-void Doc::dropLocalCopy() {
-  if (tempName_) {
-    activeSystem->deleteFile(tempName_);
-    delete[] tempName_;
-    tempName_ = nullptr;
-  }
-}
+void Doc::dropLocalCopy() { docurl::dropLocalCopy(&tempName_); }
 
 const char* Doc::urlDirectory() const {
   return docurl::answer(directoryAnswer, docurl::directoryOf(url_));
 }
 
-const char* Doc::scheme() const {
-  const std::string s = docurl::schemeOf(url_);
-  std::memcpy(schemeAnswer, s.c_str(), s.size() + 1);
-  return schemeAnswer;
-}
+const char* Doc::scheme() const { return docurl::schemeInto(schemeAnswer, url_); }
 
 bool Doc::localFileName(char* buffer, int size) {
-  if (!buffer || size <= 0) return false;
-  buffer[0] = '\0';
-  std::string name;
-  if (!docurl::localName(url_, &tempName_, &name)) return false;
-  // A cut path would name some other file.
-  if (name.size() >= size_t(size)) return false;
-  std::memcpy(buffer, name.c_str(), name.size() + 1);
-  return true;
+  return docurl::localNameInto(url_, &tempName_, buffer, size);
 }
 
 std::FILE* Doc::fopen(const char* mode) {

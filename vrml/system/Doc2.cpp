@@ -1,10 +1,8 @@
 #include "vrml/system/Doc2.h"
 
 #include "vrml/system/DocUrl.h"
-#include "vrml/system/System.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -30,22 +28,11 @@ Doc2::~Doc2() {
   delete[] url_;
 }
 
-void Doc2::dropLocalCopy() {
-  if (tempName_) {
-    activeSystem->deleteFile(tempName_);
-    delete[] tempName_;
-    tempName_ = nullptr;
-  }
-}
+void Doc2::dropLocalCopy() { docurl::dropLocalCopy(&tempName_); }
 
 void Doc2::assignUrl(const char* url, const Doc2* relative) {
   // Resolve before anything is freed: url or relative may be our own.
-  char* resolved = nullptr;
-  if (url) {
-    const std::string prefix = relative ? docurl::directoryOf(relative->url_) : std::string();
-    const std::string text = docurl::resolve(url, relative ? prefix.c_str() : nullptr);
-    resolved = activeSystem->duplicateString(text.c_str());
-  }
+  char* resolved = docurl::resolvedCopy(url, relative != nullptr, relative ? relative->url_ : nullptr);
   dropLocalCopy();
   delete[] url_;
   url_ = resolved;
@@ -55,11 +42,7 @@ const char* Doc2::urlDirectory() const {
   return docurl::answer(directoryAnswer, docurl::directoryOf(url_));
 }
 
-const char* Doc2::scheme() const {
-  const std::string s = docurl::schemeOf(url_);
-  std::memcpy(schemeAnswer, s.c_str(), s.size() + 1);
-  return schemeAnswer;
-}
+const char* Doc2::scheme() const { return docurl::schemeInto(schemeAnswer, url_); }
 
 const char* Doc2::fragment() const {
   const char* hash = url_ ? std::strrchr(url_, '#') : nullptr;
@@ -67,14 +50,7 @@ const char* Doc2::fragment() const {
 }
 
 bool Doc2::localFileName(char* buffer, int size) {
-  if (!buffer || size <= 0) return false;
-  buffer[0] = '\0';
-  std::string name;
-  if (!docurl::localName(url_, &tempName_, &name)) return false;
-  // A cut path would name some other file.
-  if (name.size() >= size_t(size)) return false;
-  std::memcpy(buffer, name.c_str(), name.size() + 1);
-  return true;
+  return docurl::localNameInto(url_, &tempName_, buffer, size);
 }
 
 const char* Doc2::localFileName() {

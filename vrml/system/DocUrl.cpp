@@ -77,6 +77,36 @@ bool localName(const char* url, char** tempName, std::string* name) {
   return !name->empty();
 }
 
+char* resolvedCopy(const char* url, bool hasBase, const char* baseUrl) {
+  if (!url) return nullptr;
+  const std::string prefix = directoryOf(baseUrl);
+  return activeSystem->duplicateString(resolve(url, hasBase ? prefix.c_str() : nullptr).c_str());
+}
+
+bool localNameInto(const char* url, char** tempName, char* buffer, int size) {
+  if (!buffer || size <= 0) return false;
+  buffer[0] = '\0';
+  std::string name;
+  if (!localName(url, tempName, &name)) return false;
+  // A cut path would name some other file.
+  if (name.size() >= size_t(size)) return false;
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
+  return true;
+}
+
+void dropLocalCopy(char** tempName) {
+  if (!*tempName) return;
+  activeSystem->deleteFile(*tempName);
+  delete[] *tempName;
+  *tempName = nullptr;
+}
+
+const char* schemeInto(char* buffer, const char* url) {
+  const std::string s = schemeOf(url);
+  std::memcpy(buffer, s.c_str(), s.size() + 1);
+  return buffer;
+}
+
 const char* answer(char* buffer, const std::string& text) {
   const size_t n = text.size() < kAnswerSize - 1 ? text.size() : kAnswerSize - 1;
   std::memcpy(buffer, text.data(), n);

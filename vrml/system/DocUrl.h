@@ -34,6 +34,20 @@ std::string schemeOf(const char* url);
 // retried) in *tempName, which the document owns (new[]).
 bool localName(const char* url, char** tempName, std::string* name);
 
+// A new[] copy of url resolved against the directory of baseUrl (when
+// hasBase), or null for a null url.
+char* resolvedCopy(const char* url, bool hasBase, const char* baseUrl);
+
+// localName into a caller's buffer, emptied first; a name that does not fit
+// in size - 1 characters counts as none.
+bool localNameInto(const char* url, char** tempName, char* buffer, int size);
+
+// Removes a downloaded copy and frees its name.
+void dropLocalCopy(char** tempName);
+
+// The scheme in a buffer of kSchemeLimit + 1.
+const char* schemeInto(char* buffer, const char* url);
+
 // Copies text into an answer buffer of kAnswerSize, cut to fit.
 const char* answer(char* buffer, const std::string& text);
 

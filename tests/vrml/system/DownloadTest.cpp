@@ -7,10 +7,6 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <chrono>
 #include <thread>
 #include <cstdlib>
@@ -83,19 +79,6 @@ protected:
   }
 
   std::string url(const std::string& path) const { return server_->url(path); }
-  // A loopback port nothing listens on.
-  static int refusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-  }
-
   static TempDir* root_;
   static HttpServer* server_;
   TempDir tmp_;
@@ -176,15 +159,7 @@ TEST_F(Download, BlanksInTheNameAreEncoded) {
 class OneShotServer {
 public:
   explicit OneShotServer(std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok")
-      : reply_(std::move(reply)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 1) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-      port_ = ntohs(a.sin_port);
+      : reply_(std::move(reply)), fd_(testsupport::listenOnLoopback(&port_)) {
     thread_ = std::thread([this] { serve(); });
   }
   ~OneShotServer() {
@@ -211,8 +186,8 @@ private:
   }
 
   const std::string reply_;
-  int fd_ = -1;
   int port_ = 0;
+  int fd_ = -1;
   std::string request_;
   std::thread thread_;
 };
@@ -273,7 +248,7 @@ TEST_F(Download, NewUrlDropsTheOldCopy) {
 }
 
 TEST_F(Download, FailuresAreReportedOnceAndLeaveNoFile) {
-  const std::string refused = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/a.wrl";
+  const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::refusedPort()) + "/a.wrl";
   const std::string urls[] = {
       url("missing.wrl"),              // 404
       refused,                         // nothing listens
@@ -317,16 +292,11 @@ TEST_F(Download, NoTemporaryFileMeansNoDownload) {
 }
 
 TEST_F(Download, SilentServerTimesOut) {
-  // Accepts connections (the kernel completes them) but never answers.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(fd, 4), 0);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/a.wrl";
+  // Takes connections (the kernel completes them) but never answers.
+  int port = 0;
+  const int fd = testsupport::listenOnLoopback(&port);
+  ASSERT_GE(fd, 0);
+  const std::string silent = "http://127.0.0.1:" + std::to_string(port) + "/a.wrl";
 
   const auto start = std::chrono::steady_clock::now();
   CaptureStderr();

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -283,45 +279,22 @@ TEST_F(FilePattern, UncreatableFileAnswersNull) {
   EXPECT_EQ(textOf(Text(activeSystem->expandFilePattern(nullptr, "a.wrl"))), "<null>");
 }
 
-// A loopback listener for the TCP connection tests.
-class Listener {
-public:
-  Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 4) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-      port_ = ntohs(a.sin_port);
-  }
-  ~Listener() { close(fd_); }
-  int port() const { return port_; }
-  // Closes the socket; the port then refuses connections.
-  void stop() { close(fd_), fd_ = -1; }
-
-private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 TEST(System, OpenTcpConnection) {
-  Listener listener;
-  ASSERT_NE(listener.port(), 0);
+  int port = 0;
+  const int listener = testsupport::listenOnLoopback(&port);
+  ASSERT_GE(listener, 0);
   for (const char* host : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(host);
-    const int fd = activeSystem->openTcpConnection(host, listener.port());
+    const int fd = activeSystem->openTcpConnection(host, port);
     EXPECT_GE(fd, 0);
     if (fd >= 0) close(fd);
   }
-  EXPECT_EQ(activeSystem->openTcpConnection(nullptr, listener.port()), -1);
-  EXPECT_EQ(activeSystem->openTcpConnection("", listener.port()), -1);
+  EXPECT_EQ(activeSystem->openTcpConnection(nullptr, port), -1);
+  EXPECT_EQ(activeSystem->openTcpConnection("", port), -1);
   EXPECT_EQ(activeSystem->openTcpConnection("127.0.0.1", 0), -1);
   EXPECT_EQ(activeSystem->openTcpConnection("127.0.0.1", 70000), -1);
-  EXPECT_EQ(activeSystem->openTcpConnection("1.2.3.4.5", listener.port()), -1);
-  const int port = listener.port();
-  listener.stop();
+  EXPECT_EQ(activeSystem->openTcpConnection("1.2.3.4.5", port), -1);
+  close(listener);
   EXPECT_EQ(activeSystem->openTcpConnection("127.0.0.1", port), -1);
 }
 

@@ -1,10 +1,13 @@
 #ifndef LM_TESTS_VRML_SYSTEM_TESTSUPPORT_H
 #define LM_TESTS_VRML_SYSTEM_TESTSUPPORT_H
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +100,32 @@ inline int openDescriptorCount() {
     closedir(d);
   }
   return n;
+}
+
+// A TCP socket listening on a free loopback port (stored in *port), or -1.
+// Connections complete in the kernel even when nobody accepts them.
+inline int listenOnLoopback(int* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+    close(fd);
+    return -1;
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A loopback port that refuses connections (it was free a moment ago).
+inline int refusedPort() {
+  int port = 0;
+  const int fd = listenOnLoopback(&port);
+  if (fd >= 0) close(fd);
+  return port;
 }
 
 // Runs the test with the current directory changed, and changes it back.
