@@ -50,9 +50,12 @@ struct HostState {
   std::vector<std::pair<std::string, std::string>> preferences;  // in the order first set
 };
 
+// Never destroyed: a module's static destructors may still free host memory
+// while the process ends, and what stays persistent until then stays
+// reachable rather than leaked.
 HostState& state() {
-  static HostState s;
-  return s;
+  static HostState* s = new HostState;
+  return *s;
 }
 
 bool inModuleCode() {

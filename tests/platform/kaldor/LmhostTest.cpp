@@ -100,6 +100,13 @@ TEST(Lmhost, ExitHooksRunAtTheEndMostRecentFirst) {
   EXPECT_EQ(f.status, 1);
 }
 
+TEST(Lmhost, PersistentMemoryMayOutliveTheProgram) {
+  // Under the sanitizers a leak report would change the exit status.
+  const Result r = lmhost({"-e", "lmqfunc('keep'); lmqfunc('alloc')"});
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(Lmhost, RunsAProgramFile) {
   const std::string file = std::string(LM_BINARY_DIR) + "/tests/lmhost_test_program.m";
   {

@@ -91,6 +91,11 @@ extern "C" NUX_API void nuxFunction(int nlhs, nxArray* plhs[], int nrhs, const n
     nxCreateDoubleMatrix(10, 10, nxREAL);
     nxArray* c = nxCreateCellMatrix(1, 2);
     nxSetCell(c, 1, nxCreateString("x"));
+  } else if (what == "keep") {
+    // Persistent memory that the module never frees: the host's to hold
+    // until the process ends.
+    nuxMakeMemoryPersistent(nxCalloc(4, 4));
+    nuxMakeArrayPersistent(nxCreateString("kept"));
   } else if (what == "atexit") {
     nuxAtExit(exitHook);
     nuxAtExit(secondExitHook);
