@@ -20,6 +20,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,7 +78,7 @@ bool lookUpName(const char* name, in_addr* out) {
 // and the empty authority after it are skipped; backslashes count as
 // separators and come out as '/'.
 void splitWorldUrl(const char* url, std::string* directory, std::string* name) {
-  directory->clear();
+  *directory = ".";
   name->clear();
   if (!url) return;
   std::string path(url);
@@ -95,6 +96,9 @@ void splitWorldUrl(const char* url, std::string* directory, std::string* name) {
     while (directory->size() > 1 && directory->back() == '/') directory->pop_back();
     if (directory->empty()) *directory = "/";
   }
+  // A world without a directory lies in the current one; an empty %d would
+  // turn "%d/%f.wrl" into a name in the root directory.
+  if (directory->empty()) *directory = ".";
   const size_t dot = file.rfind('.');
   *name = dot == std::string::npos ? file : file.substr(0, dot);
 }

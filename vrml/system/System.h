@@ -84,7 +84,7 @@ public:
   // Expands a file-name pattern against the world's URL and creates the file
   // (empty, for the caller to write). %f world file name without directory
   // and extension, %d its directory (with a drive, '/' separators, no
-  // trailing '/'), %n a sequence number, %h %m %s hour, minute and second,
+  // trailing '/'; "." when it has none), %n a sequence number, %h %m %s hour, minute and second,
   // %D %M %Y day, month and year, %% a '%'; '%' and any other character give
   // that character; a final '%' is dropped. Without %n the file is created
   // or truncated. With %n the first n from 1 to 100 whose name does not yet
