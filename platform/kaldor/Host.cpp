@@ -216,6 +216,8 @@ bool callHostFunction(const std::string& name, int nlhs, nxArray* plhs[], int nr
 
 void callModule(EntryPoint entry, int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]) {
   HostState& s = state();
+  if (!entry) raiseError("KALDOR:noModule", "No module is loaded.");
+  // On the block road (nlhs < 0) the slots are the block host's business.
   const int slots = nlhs < 0 ? 0 : std::max(nlhs, 1);
   std::optional<HostError> failure = runLevel(FrameKind::Module, [&] { entry(nlhs, plhs, nrhs, prhs); });
   if (!failure) {

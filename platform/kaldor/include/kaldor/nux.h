@@ -96,7 +96,8 @@ NUX_API int nuxPrintf(const char* format, ...) NUX_PRINTF(1, 2);
 
 /* Run the host function `name`. Answers 0 on success. When it fails and the trap
    flag is 0, the failure is raised as a host error in the calling module call
-   (so the call never returns); when the flag is 1 the call answers non-zero.
+   (so the call never returns); when the flag is 1 the call answers non-zero
+   (the stand-in host still prints the error, as "error(ID): MESSAGE").
    The outputs are owned by the caller (temporary memory of the current call). */
 NUX_API int nuxCallKALDOR(int nlhs, nxArray* plhs[], int nrhs, nxArray* prhs[], const char* name);
 
