@@ -152,7 +152,7 @@ int createTemporaryFile(std::string* name) {
   if (!dir || !*dir) dir = P_tmpdir;
   std::string pattern = std::string(dir) + "/LMXXXXXX";
   std::string buffer(pattern);
-  const int fd = mkstemp(&buffer[0]);
+  const int fd = mkostemp(&buffer[0], O_CLOEXEC);
   if (fd >= 0) *name = buffer;
   return fd;
 }
@@ -329,7 +329,7 @@ int System::openTcpConnection(const char* host, int port) {
     return -1;
   }
 
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   sockaddr_in target{};
   target.sin_family = AF_INET;
@@ -355,10 +355,10 @@ const char* System::parseHostPort(const char* url, int* port) {
   const char* end = start + length;
   if (port && end[0] == ':' && end[1] >= '0' && end[1] <= '9') {
     // Saturates instead of overflowing; an out-of-range port fails later.
-    long value = 0;
+    long long value = 0;
     for (const char* d = end + 1; *d >= '0' && *d <= '9'; ++d) {
       value = value * 10 + (*d - '0');
-      if (value > INT_MAX / 10) {
+      if (value > INT_MAX) {
         value = INT_MAX;
         break;
       }

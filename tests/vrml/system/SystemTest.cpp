@@ -141,8 +141,11 @@ TEST(System, ParseHostPort) {
   EXPECT_EQ(std::string(activeSystem->parseHostPort(longUrl.c_str(), &port)),
             longHost.substr(0, System::kBufferSize - 1));
   // A number past any port must not overflow; it is simply not a usable port.
-  activeSystem->parseHostPort("http://h:99999999999999999999/", &port);
-  EXPECT_GT(port, 65535);
+  for (const char* huge : {"http://h:99999999999999999999/", "http://h:2147483649/"}) {
+    SCOPED_TRACE(huge);
+    activeSystem->parseHostPort(huge, &port);
+    EXPECT_GT(port, 65535);
+  }
 }
 
 TEST(System, DuplicateString) {
