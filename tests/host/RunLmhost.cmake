@@ -1,5 +1,5 @@
-# Runs lmhost -e PROGRAM and checks its standard output and exit status.
-execute_process(COMMAND ${LMHOST} -e "${PROGRAM}"
+# Runs lmhost on a program file and checks its standard output and exit status.
+execute_process(COMMAND ${LMHOST} ${PROGRAM}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 string(STRIP "${out}" out)
 if(NOT out STREQUAL EXPECT)
