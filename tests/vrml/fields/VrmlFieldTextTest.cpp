@@ -1,0 +1,250 @@
+#include "vrml/fields/VrmlFieldHost.h"
+#include "vrml/fields/VrmlFieldText.h"
+#include "vrml/fields/VrmlFields.h"
+
+#include "TestNode.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+std::string text(const VrmlField& f, int indent = 0) {
+  std::ostringstream os;
+  f.printValue(os, indent);
+  return os.str();
+}
+
+// Each value's text in the default stream format.
+void expectTexts() {
+  const unsigned char rgb[3] = {0, 1, 2};
+  const unsigned char two[6] = {255, 0, 0, 0, 0, 255};
+  const unsigned char grey[2] = {7, 200};
+  const unsigned char rgba[4] = {255, 255, 255, 255};
+  const float v3[6] = {1, 2, 3, 4, 5, 6};
+  const float f3[3] = {0.5f, -1.25f, 1e-7f};
+  const float rot[8] = {0, 1, 0, 1.5f, 1, 0, 0, 3.14159274f};
+  const int32_t ints[3] = {1, -2, 2147483647};
+  const double times[2] = {1.7e9, 0.1};
+  const char* texts[3] = {"a", "", nullptr};
+
+  const struct {
+    const char* what;
+    std::unique_ptr<VrmlField> field;
+    const char* expected;
+  } kCases[] = {
+      {"bool true", std::make_unique<VrmlSFBool>(true), "TRUE"},
+      {"bool false", std::make_unique<VrmlSFBool>(false), "FALSE"},
+      {"float", std::make_unique<VrmlSFFloat>(0.1f), "0.1"},
+      {"float six digits", std::make_unique<VrmlSFFloat>(3.14159265f), "3.14159"},
+      {"float large", std::make_unique<VrmlSFFloat>(1234567.0f), "1.23457e+06"},
+      {"float negative zero", std::make_unique<VrmlSFFloat>(-0.0f), "-0"},
+      {"color", std::make_unique<VrmlSFColor>(1, 0.5f, 0), "1 0.5 0"},
+      {"vec2f", std::make_unique<VrmlSFVec2f>(-1.5f, 2), "-1.5 2"},
+      {"vec3f", std::make_unique<VrmlSFVec3f>(1, 2, 3), "1 2 3"},
+      {"rotation", std::make_unique<VrmlSFRotation>(0, 1, 0, 1.5708f), "0 1 0 1.5708"},
+      {"int32", std::make_unique<VrmlSFInt32>(-42), "-42"},
+      {"int32 min", std::make_unique<VrmlSFInt32>(INT32_MIN), "-2147483648"},
+      {"time round trips", std::make_unique<VrmlSFTime>(1.7e9), "1.7e+09"},
+      {"time fraction", std::make_unique<VrmlSFTime>(1234567890.123), "1234567890.123"},
+      {"time tenth", std::make_unique<VrmlSFTime>(0.1), "0.1"},
+      {"string", std::make_unique<VrmlSFString>("hello world"), "\"hello world\""},
+      {"string empty", std::make_unique<VrmlSFString>(""), "\"\""},
+      {"string null", std::make_unique<VrmlSFString>(), "\"\""},
+      {"string escapes", std::make_unique<VrmlSFString>("say \"hi\" \\o/"), "\"say \\\"hi\\\" \\\\o/\""},
+      {"image 1x1 rgb", std::make_unique<VrmlSFImage>(1, 1, 3, rgb), "1 1 3 258 "},
+      {"image 2x1 rgb", std::make_unique<VrmlSFImage>(2, 1, 3, two), "2 1 3 16711680 255 "},
+      {"image grey", std::make_unique<VrmlSFImage>(2, 1, 1, grey), "2 1 1 7 200 "},
+      {"image rgba", std::make_unique<VrmlSFImage>(1, 1, 4, rgba), "1 1 4 4294967295 "},
+      {"image empty", std::make_unique<VrmlSFImage>(), "0 0 0"},
+      {"mfvec3f one", std::make_unique<VrmlMFVec3f>(1, v3), "1 2 3"},
+      {"mfvec3f two", std::make_unique<VrmlMFVec3f>(2, v3), "[1 2 3, 4 5 6 ]"},
+      {"mfvec3f none", std::make_unique<VrmlMFVec3f>(), "[]"},
+      {"mfcolor", std::make_unique<VrmlMFColor>(2, v3), "[1 2 3, 4 5 6 ]"},
+      {"mffloat three", std::make_unique<VrmlMFFloat>(3, f3), "[0.5, -1.25, 1e-07 ]"},
+      {"mffloat one", std::make_unique<VrmlMFFloat>(1, f3), "0.5"},
+      {"mfvec2f", std::make_unique<VrmlMFVec2f>(3, v3), "[1 2, 3 4, 5 6 ]"},
+      {"mfrotation", std::make_unique<VrmlMFRotation>(2, rot), "[0 1 0 1.5, 1 0 0 3.14159 ]"},
+      {"mfint32 three", std::make_unique<VrmlMFInt32>(3, ints), "[1, -2, 2147483647 ]"},
+      {"mfint32 one", std::make_unique<VrmlMFInt32>(1, ints), "1"},
+      {"mfint32 none", std::make_unique<VrmlMFInt32>(), "[]"},
+      {"mftime two", std::make_unique<VrmlMFTime>(2, times), "[1.7e+09, 0.1 ]"},
+      {"mftime one", std::make_unique<VrmlMFTime>(1, times), "1.7e+09"},
+      {"mfstring one", std::make_unique<VrmlMFString>(1, texts), "\"a\" "},
+      {"mfstring three", std::make_unique<VrmlMFString>(3, texts), "[\"a\" \"\" \"\" ]"},
+      {"mfstring none", std::make_unique<VrmlMFString>(), "[]"},
+      {"mfstring escapes", std::make_unique<VrmlMFString>("a\"b"), "\"a\\\"b\" "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text(*c.field), c.expected);
+    std::ostringstream os;
+    os << *c.field;
+    EXPECT_EQ(os.str(), c.expected) << "operator<<";
+  }
+}
+
+TEST(VrmlFieldTextTest, EveryTypeInTheDefaultFormat) { expectTexts(); }
+
+// A numeric punctuation that writes 1234.5 as "1.234,5".
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(VrmlFieldTextTest, CommaLocalesDoNotLeak) {
+  // The window system may switch the process to a locale whose decimal mark
+  // is a comma: both the C locale and the C++ global one, which new streams
+  // are imbued with.
+  const std::string oldC = std::setlocale(LC_ALL, nullptr);
+  const bool haveGerman = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  const std::locale oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  {
+    std::ostringstream probe;
+    probe << 1234.5;
+    ASSERT_EQ(probe.str(), "1.234,5") << "the test locale is in effect";
+    expectTexts();
+    std::ostringstream os;
+    os << VrmlSFTime(1234567.25) << ' ' << VrmlMFInt32(2, std::vector<int32_t>{1000, 2000}.data());
+    EXPECT_EQ(os.str(), "1234567.25 [1000, 2000 ]");
+
+    std::vector<double> numbers;
+    EXPECT_TRUE(vrmlReadNumbers("1.5 2,5", 7, numbers));
+    EXPECT_EQ(numbers, (std::vector<double>{1.5, 2, 5}));
+  }
+  std::locale::global(oldGlobal);
+  std::setlocale(LC_ALL, oldC.c_str());
+  if (!haveGerman) GTEST_LOG_(INFO) << "de_DE.UTF-8 not installed; checked with a comma numpunct only";
+}
+
+TEST(VrmlFieldTextTest, FloatsFollowTheStreamFormat) {
+  const VrmlSFVec2f v(3.14159265f, 100.0f);
+  const VrmlMFFloat mf(1, std::vector<float>{2.5f}.data());
+  const struct {
+    const char* what;
+    std::ios_base& (*manip)(std::ios_base&);
+    int precision;
+    const char* vec;
+  } kCases[] = {
+      {"general 3", std::defaultfloat, 3, "3.14 100"},
+      {"general 9", std::defaultfloat, 9, "3.14159274 100"},
+      {"fixed 2", std::fixed, 2, "3.14 100.00"},
+      {"scientific 1", std::scientific, 1, "3.1e+00 1.0e+02"},
+      {"general 0 is 1", std::defaultfloat, 0, "3 1e+02"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream os;
+    os << c.manip << std::setprecision(c.precision) << v;
+    EXPECT_EQ(os.str(), c.vec);
+  }
+  std::ostringstream os;
+  os << std::fixed << std::setprecision(1) << mf << ' ' << VrmlSFTime(0.125);
+  EXPECT_EQ(os.str(), "2.5 0.125") << "times keep their round-trip form";
+}
+
+TEST(VrmlFieldTextTest, SpecialFloats) {
+  std::ostringstream os;
+  os << VrmlSFVec3f(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 3.4e38f);
+  EXPECT_EQ(os.str(), "inf -inf 3.4e+38");
+  std::ostringstream fixed;
+  fixed << std::fixed << std::setprecision(40) << VrmlSFFloat(3.4e38f) << ' ' << VrmlSFFloat(1e-30f);
+  EXPECT_LT(fixed.str().size(), 200u) << "huge fixed output is bounded";
+}
+
+TEST(VrmlFieldTextTest, TimesReadBackExactly) {
+  for (double t : {1.7e9, 1.0 / 3.0, 1234567890.0123457, 1e-300, 4.9e-324, 1.7976931348623157e308}) {
+    std::ostringstream os;
+    os << VrmlSFTime(t);
+    std::vector<double> back;
+    const std::string s = os.str();
+    ASSERT_TRUE(vrmlReadNumbers(s.data(), s.size(), back)) << s;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], t) << s;
+  }
+}
+
+TEST(VrmlFieldTextTest, NodeValues) {
+  TestNode* a = new TestNode("A");
+  TestNode* b = new TestNode("B");
+  VrmlSFNode sf(a);
+  EXPECT_EQ(text(sf, 2), "A { } #2");
+  VrmlMFNode one;
+  one.append(a);
+  EXPECT_EQ(text(one, 3), "A { } #3");
+  VrmlMFNode two;
+  two.append(a);
+  two.append(b);
+  EXPECT_EQ(text(two, 2), "[\n  A { } #2\n  B { } #2\n  ]\n");
+  std::ostringstream nodes;
+  two.printNodes(nodes, 1);
+  EXPECT_EQ(nodes.str(), " A { } #1\n B { } #1\n ");
+  VrmlMFNode withNull(2);
+  withNull.elementRef(0) = a->retain();
+  EXPECT_EQ(text(withNull), "[\nA { } #0\nNULL\n]\n");
+
+  std::ostringstream chain;
+  two.writeSimpleChain(chain);
+  withNull.writeSimpleChain(chain);
+  sf.writeSimpleChain(chain);
+  VrmlSFNode().writeSimpleChain(chain);
+  EXPECT_EQ(chain.str(), "<A><B><A><A>");
+}
+
+TEST(VrmlFieldTextTest, ReadNumbers) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::vector<double> values;
+  } kCases[] = {
+      {"1 2 3", true, {1, 2, 3}},
+      {"[1, 2, 3]", true, {1, 2, 3}},
+      {"[ 1.5e2,-2 , +3 ]", true, {150, -2, 3}},
+      {"  .5 5. -.25e-1", true, {0.5, 5, -0.025}},
+      {"0xFF0000 0x00ff 0X1", true, {16711680, 255, 1}},
+      {"-0x10", true, {-16}},
+      {"1 # comment 2\n 3", true, {1, 3}},
+      {"", true, {}},
+      {"[]", true, {}},
+      {"1e999 -1e999 1e-999", true, {HUGE_VAL, -HUGE_VAL, 0}},
+      {"1 2 x", false, {1, 2}},
+      {"[1 2", false, {1, 2}},
+      {"1 2]", false, {1, 2}},
+      {"[1] 2", false, {1}},
+      {"1.2.3", false, {}},
+      {"+-1", false, {}},
+      {"--1", false, {}},
+      {"1 [2]", false, {1}},
+      {"0x", false, {}},
+      {"TRUE", false, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::vector<double> out;
+    EXPECT_EQ(vrmlReadNumbers(c.text, std::strlen(c.text), out), c.ok);
+    EXPECT_EQ(out, c.values);
+  }
+}
+
+TEST(VrmlFieldTextTest, PrintedNumbersReadBack) {
+  // Text written by the fields is text the number reader takes, through
+  // fieldFromDoubles, back to an equal field.
+  const float v[6] = {1.5f, -2.25f, 1e-3f, 65536.0f, 0.125f, -0.0f};
+  const VrmlMFVec3f original(2, v);
+  std::ostringstream os;
+  os << std::setprecision(9) << original;
+  std::vector<double> numbers;
+  ASSERT_TRUE(vrmlReadNumbers(os.str().data(), os.str().size(), numbers));
+  const auto back = fieldFromDoubles(VrmlField::MFVEC3F, numbers.size(), numbers.data());
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->equals(original)) << os.str();
+}
+}  // namespace
