@@ -4,21 +4,18 @@
 #include "kaldor/nux.h"
 
 #include <cstdarg>
-#include <cstdio>
-
-namespace {
 
 // Engine messages are formatted once into a bounded text; the host then gets
 // that text as a "%s" argument, so a percent sign in a message reaches it
 // unchanged.
-constexpr size_t kMessageSize = 1024;
-
-void formatMessage(char (&text)[kMessageSize], const char* format, va_list args) {
-  if (!format) format = "";
-  std::vsnprintf(text, sizeof text, format, args);
-}
-
-}  // namespace
+#define LM_FORMAT_MESSAGE(text, format)                     \
+  char text[System::kBufferSize];                           \
+  do {                                                      \
+    va_list args;                                           \
+    va_start(args, format);                                 \
+    System::vformat(text, sizeof text, format ? format : "", args); \
+    va_end(args);                                           \
+  } while (0)
 
 SystemNux& systemNux() {
   static SystemNux instance;
@@ -26,38 +23,22 @@ SystemNux& systemNux() {
 }
 
 void SystemNux::reportError(const char* format, ...) {
-  char text[kMessageSize];
-  va_list args;
-  va_start(args, format);
-  formatMessage(text, format, args);
-  va_end(args);
+  LM_FORMAT_MESSAGE(text, format);
   nuxWarnMsgIdAndTxt(lm::kIdEngineErr, "%s", text);
 }
 
 void SystemNux::reportWarning(const char* format, ...) {
-  char text[kMessageSize];
-  va_list args;
-  va_start(args, format);
-  formatMessage(text, format, args);
-  va_end(args);
+  LM_FORMAT_MESSAGE(text, format);
   nuxWarnMsgIdAndTxt(lm::kIdEngineWarn, "%s", text);
 }
 
 void SystemNux::reportInfo(const char* format, ...) {
-  char text[kMessageSize];
-  va_list args;
-  va_start(args, format);
-  formatMessage(text, format, args);
-  va_end(args);
+  LM_FORMAT_MESSAGE(text, format);
   nuxPrintf("%s", text);
 }
 
 void SystemNux::reportDebug(const char* format, ...) {
   if (!verbose_) return;
-  char text[kMessageSize];
-  va_list args;
-  va_start(args, format);
-  formatMessage(text, format, args);
-  va_end(args);
+  LM_FORMAT_MESSAGE(text, format);
   nuxPrintf("LM: %s\n", text);
 }
