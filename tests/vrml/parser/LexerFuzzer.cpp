@@ -1,0 +1,75 @@
+// libFuzzer entry: the lexer over arbitrary bytes, from memory and from a
+// stream read in small blocks. Both must give the same tokens; every token
+// must be well formed; the only way out besides the end of the input is a
+// VrmlLoadingError.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vrml/parser/VrmlLexer.h"
+#include "vrml/parser/VrmlLoadingError.h"
+
+namespace {
+
+struct Seen {
+  int kind;
+  std::string text;
+  int line;
+  int column;
+  bool operator==(const Seen& o) const {
+    return kind == o.kind && text == o.text && line == o.line && column == o.column;
+  }
+};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::vector<Seen> run(VrmlLexer& lexer, bool skipComments, std::size_t size) {
+  std::vector<Seen> out;
+  VrmlToken t;
+  int lastLine = 1;
+  try {
+    for (;;) {
+      lexer.nextToken(t, skipComments);
+      const int kind = static_cast<int>(t.kind());
+      check(kind >= 0 && kind < kVrmlTokenKindCount);
+      check(t.text()[t.length()] == '\0');
+      check(t.line() >= lastLine && t.column() >= 1);
+      lastLine = t.line();
+      const std::size_t cap = t.is(VrmlTokenKind::String) ? VrmlLexer::kMaxStringBytes
+                                                          : VrmlLexer::kMaxWordBytes;
+      check(t.length() <= cap);
+      check(std::strlen(VrmlLexer::describeToken(t)) < 256);
+      if (t.is(VrmlTokenKind::Number)) (void)vrmlNumberValue(t);
+      out.push_back({kind, std::string(t.text(), t.length()), t.line(), t.column()});
+      // Every token but the end consumes at least one byte.
+      check(out.size() <= size + 1);
+      if (t.is(VrmlTokenKind::EndOfFile)) break;
+    }
+  } catch (const VrmlLoadingError& e) {
+    check(std::strlen(e.message()) <= VrmlException::kMaxMessage);
+    check(e.line() >= 1 && e.column() >= 1);
+    out.push_back({-1, e.message(), e.line(), e.column()});
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* text = reinterpret_cast<const char*>(data);
+  const bool skipComments = size == 0 || (data[0] & 1) == 0;
+  VrmlLexer memory(text, size, "fuzz.wrl");
+  const std::vector<Seen> a = run(memory, skipComments, size);
+
+  std::istringstream in(std::string(text, size));
+  const std::size_t block = 1 + (size ? data[size - 1] % 7 : 0);
+  VrmlLexer stream(in, "fuzz.wrl", block);
+  const std::vector<Seen> b = run(stream, skipComments, size);
+  check(a == b);
+  return 0;
+}
