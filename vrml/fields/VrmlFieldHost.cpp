@@ -23,12 +23,6 @@ std::int64_t truncToInt64(double v) {
   return std::int64_t(v);
 }
 
-std::vector<float> toFloats(std::size_t count, const double* values) {
-  std::vector<float> f(count);
-  for (std::size_t i = 0; i < count; ++i) f[i] = float(values[i]);
-  return f;
-}
-
 // An image from width, height, components and one number per pixel; null
 // when the numbers do not describe one.
 std::unique_ptr<VrmlField> imageFromDoubles(std::size_t count, const double* values) {
@@ -57,8 +51,10 @@ std::unique_ptr<VrmlField> imageFromDoubles(std::size_t count, const double* val
 template <class MF>
 std::unique_ptr<VrmlField> tuplesFromDoubles(std::size_t width, std::size_t count, const double* values) {
   if (count % width != 0 || count > std::size_t(INT32_MAX)) return nullptr;
-  const std::vector<float> f = toFloats(count, values);
-  return std::make_unique<MF>(int(count / width), f.data());
+  auto f = std::make_unique<MF>(int(count / width));
+  float* out = f->writableValues();
+  for (std::size_t i = 0; i < count; ++i) out[i] = float(values[i]);
+  return f;
 }
 }  // namespace
 
@@ -105,9 +101,10 @@ std::unique_ptr<VrmlField> fieldFromDoubles(VrmlFieldTypeCode type, std::size_t 
       return tuplesFromDoubles<VrmlMFRotation>(4, count, values);
     case VrmlField::MFINT32: {
       if (count > std::size_t(INT32_MAX)) return nullptr;
-      std::vector<std::int32_t> v(count);
-      for (std::size_t i = 0; i < count; ++i) v[i] = vrml_host::truncToInt32(values[i]);
-      return std::make_unique<VrmlMFInt32>(int(count), v.data());
+      auto f = std::make_unique<VrmlMFInt32>(int(count));
+      std::int32_t* out = f->writableValues();
+      for (std::size_t i = 0; i < count; ++i) out[i] = vrml_host::truncToInt32(values[i]);
+      return f;
     }
     case VrmlField::MFTIME:
       if (count > std::size_t(INT32_MAX)) return nullptr;

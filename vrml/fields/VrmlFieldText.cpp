@@ -94,6 +94,23 @@ int hexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+struct IntegerRun {
+  bool ok;
+  std::int64_t value;
+  const char* end;
+};
+
+// Digits not followed by a fraction or an exponent, with at most 15 of them
+// so that the value is exact as a double.
+IntegerRun integerRun(const char* p, const char* end) {
+  const char* q = p;
+  std::int64_t v = 0;
+  while (q < end && *q >= '0' && *q <= '9' && q - p < 16) v = v * 10 + (*q++ - '0');
+  const std::ptrdiff_t digits = q - p;
+  if (digits == 0 || digits > 15) return {false, 0, p};
+  if (q < end && (*q == '.' || *q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9'))) return {false, 0, p};
+  return {true, v, q};
+}
 }  // namespace
 
 bool vrmlReadNumbers(const char* text, std::size_t length, std::vector<double>& out) {
@@ -142,6 +159,12 @@ bool vrmlReadNumbers(const char* text, std::size_t length, std::vector<double>& 
         v = (v << 4) | std::uint64_t(d);
       }
       value = overflow ? 18446744073709551615.0 : double(v);
+    } else if (const IntegerRun run = integerRun(q, end); run.ok) {
+      // Plain integers (coordinate indices, most of what worlds hold besides
+      // coordinates) skip the floating-point reader: exact up to 2^53 and
+      // several times faster.
+      value = double(run.value);
+      q = run.end;
     } else {
       // from_chars takes no leading '+'; the sign was consumed above.
       double v = 0.0;

@@ -48,8 +48,10 @@ public:
 
   // A pointer with at least kVrmlNumberTextMax bytes free; give back the end
   // of what was written with commit().
-  char* reserve() {
-    if (std::size_t(kBufferSize - used_) < kVrmlNumberTextMax) flush();
+  char* reserve() { return reserve(kVrmlNumberTextMax); }
+  // A pointer with at least n bytes free (n at most half the buffer).
+  char* reserve(std::size_t n) {
+    if (kBufferSize - used_ < n) flush();
     return buffer_ + used_;
   }
   void commit(char* end) noexcept { used_ = std::size_t(end - buffer_); }

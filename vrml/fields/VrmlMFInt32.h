@@ -20,6 +20,10 @@ public:
   const std::int32_t* get() const noexcept { return block_.values(); }
   const VrmlSharedArray<std::int32_t>* block() const noexcept { return block_.block(); }
 
+  // The values, made private to this field first; valid until the field next
+  // changes size or is assigned.
+  std::int32_t* writableValues() { return block_.writable(); }
+
   void resize(int n);
   void setValue(int n, const std::int32_t* data);
   // Grows the list when i is past the end; a negative i changes nothing.

@@ -33,21 +33,28 @@ template <class T>
 void printTuples(std::ostream& os, const T* v, std::size_t n, std::size_t width) {
   const VrmlFloatFormat fmt = VrmlFloatFormat::of(os);
   VrmlTextSink sink(os);
-  if (n != 1) sink.put('[');
-  for (std::size_t e = 0; e < n; ++e) {
+  if (n == 1) {
+    char* p = sink.reserve(width * kVrmlNumberTextMax);
     for (std::size_t c = 0; c < width; ++c) {
-      char* p = sink.reserve();
       if (c) *p++ = ' ';
-      sink.commit(formatOne(p, *v++, fmt));
+      p = formatOne(p, *v++, fmt);
     }
-    if (n != 1) {
-      char* p = sink.reserve();
-      if (e + 1 < n) *p++ = ',';
-      *p++ = ' ';
-      sink.commit(p);
-    }
+    sink.commit(p);
+    return;
   }
-  if (n != 1) sink.put(']');
+  sink.put('[');
+  for (std::size_t e = 0; e < n; ++e) {
+    // One reservation per element: the tuple and its separator.
+    char* p = sink.reserve(width * kVrmlNumberTextMax + 2);
+    for (std::size_t c = 0; c < width; ++c) {
+      if (c) *p++ = ' ';
+      p = formatOne(p, *v++, fmt);
+    }
+    if (e + 1 < n) *p++ = ',';
+    *p++ = ' ';
+    sink.commit(p);
+  }
+  sink.put(']');
 }
 
 // Largest element count a field takes: the block size is a 32-bit count.

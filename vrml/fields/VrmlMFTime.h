@@ -17,6 +17,10 @@ public:
   const double* get() const noexcept { return block_.values(); }
   const VrmlSharedArray<double>* block() const noexcept { return block_.block(); }
 
+  // The values, made private to this field first; valid until the field next
+  // changes size or is assigned.
+  double* writableValues() { return block_.writable(); }
+
   void resize(int n);
   void setValue(int n, const double* data);
   // Grows the list when i is past the end; a negative i changes nothing.

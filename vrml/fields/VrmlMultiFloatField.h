@@ -21,6 +21,10 @@ public:
   // The shared block, for callers that need to see the sharing.
   const VrmlSharedArray<float>* block() const noexcept { return block_.block(); }
 
+  // The floats, made private to this field first (a shared block is copied);
+  // valid until the field next changes size or is assigned.
+  float* writableValues() { return block_.writable(); }
+
   // n elements: old ones kept, new ones 0 (a negative n gives 0).
   void resize(int n);
   // Replaces all elements with n elements copied from data (zero when null).
