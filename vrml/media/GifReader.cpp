@@ -239,6 +239,10 @@ unsigned char* readImageIndices(unsigned width, unsigned height, bool interlaced
     return nullptr;
   }
   const uint64_t count = uint64_t(width) * height;
+  if (count > kMaxImageBytes || count > mediaFrameMemoryLimit()) {
+    imageReaderError("image too large (%ux%u)", width, height);
+    return nullptr;
+  }
   unsigned char* indices = static_cast<unsigned char*>(std::calloc(size_t(count) + 8, 1));
   if (!indices) {
     imageReaderError("out of memory for a %ux%u image", width, height);

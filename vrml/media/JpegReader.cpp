@@ -58,7 +58,7 @@ unsigned char* readJpegFile(FILE* file, int* width, int* height, int* components
   }
   jpeg_calc_output_dimensions(&info);
   const uint64_t bytes = uint64_t(info.output_width) * info.output_height * unsigned(info.output_components);
-  if (bytes == 0 || bytes > kMaxImageBytes) {
+  if (bytes == 0 || bytes > kMaxImageBytes || bytes > mediaFrameMemoryLimit()) {
     std::fprintf(stderr, "JPEG: image too large (%ux%u)\n", unsigned(info.output_width),
                  unsigned(info.output_height));
     jpeg_destroy_decompress(&info);

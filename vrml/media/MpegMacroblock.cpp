@@ -245,8 +245,10 @@ inline unsigned char* planeOf(MpegPicture* p, int blockNumber) {
 // positions with rounding. The position is clamped so that every read stays
 // inside the plane.
 void predictBlock(unsigned char* out, const unsigned char* ref, const BlockPlace& at, int right, int down) {
-  const int hx = right & 1;
-  const int hy = down & 1;
+  // A plane one block wide or high has no sample beyond the block for a
+  // half position; a corrupt vector there gets the whole position.
+  const int hx = at.stride > 8 ? right & 1 : 0;
+  const int hy = at.height > 8 ? down & 1 : 0;
   int x = at.x + (right >> 1);
   int y = at.y + (down >> 1);
   const int maxX = at.stride - 8 - hx;

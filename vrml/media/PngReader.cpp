@@ -12,6 +12,8 @@ constexpr double kScreenGamma = 2.2;
 constexpr double kDefaultFileGamma = 0.45455;
 // libpng refuses larger images before it allocates anything for them.
 constexpr png_uint_32 kMaxEdge = 65535;
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxChunks = 1000;
 
 // What readPngImageData allocates, kept where the error jump can free it.
 struct PngRead {
@@ -29,6 +31,13 @@ struct PngRead {
 static bool readPngImageData(png_structp png, png_infop info, FILE* file, PngRead* out) {
   png_init_io(png, file);
   png_set_user_limits(png, kMaxEdge, kMaxEdge);
+  // Ancillary chunks are not needed for a texture; a hostile length or a
+  // compressed text bomb in one must not make libpng allocate it.
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxChunks);
+  static const png_byte kIgnored[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0,
+                                      'i', 'C', 'C', 'P', 0, 's', 'P', 'L', 'T', 0};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, int(sizeof kIgnored / 5));
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colorType = 0, interlace = 0;
@@ -62,7 +71,7 @@ static bool readPngImageData(png_structp png, png_infop info, FILE* file, PngRea
   const size_t rowBytes = png_get_rowbytes(png, info);
   const uint64_t bytes = uint64_t(w) * h * unsigned(comps);
   if (w == 0 || h == 0 || comps < 1 || comps > 4 || depth != 8 || rowBytes != size_t(w) * size_t(comps) ||
-      bytes > kMaxImageBytes)
+      bytes > kMaxImageBytes || bytes > mediaFrameMemoryLimit())
     return false;
 
   out->pixels = static_cast<unsigned char*>(std::malloc(size_t(bytes) + 8));

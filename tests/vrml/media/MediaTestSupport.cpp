@@ -23,6 +23,8 @@ std::string scratchDir() {
     char pattern[] = "/tmp/lm_media_test_XXXXXX";
     const char* made = mkdtemp(pattern);
     dir = made ? made : "/tmp";
+    // Removed at exit unless kept for a look at what the tools made.
+    if (made && !std::getenv("LM_KEEP_SCRATCH")) std::atexit([] { run("rm -rf '" + dir + "'"); });
   }
   return dir;
 }

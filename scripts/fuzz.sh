@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds a libFuzzer target with clang, AddressSanitizer and UBSan in its own
+# build folder and runs it for a given time, keeping every input that crashes.
+#
+#   scripts/fuzz.sh TARGET [SECONDS] [-- LIBFUZZER_OPTIONS...]
+#   scripts/fuzz.sh --list            # the fuzz targets the build knows
+#   scripts/fuzz.sh --build-only TARGET...
+#
+# TARGET is an lm_fuzzer() target (for example lm_fuzz_gif). SECONDS defaults
+# to 600. The working corpus lives in $build/corpus/TARGET and is seeded from
+# every folder named TARGET under a "fuzz-seeds" folder of tests/ (for
+# example tests/vrml/media/data/fuzz-seeds/lm_fuzz_gif). Crashing, leaking and
+# slow inputs are written to $build/crashes/TARGET/; the script's exit status
+# is the fuzzer's (0 when nothing was found).
+#
+# Environment: LM_FUZZ_BUILD_DIR (default build-fuzz beside the sources),
+# LM_FUZZ_JOBS (parallel fuzzing processes, default 1), LM_FUZZ_RSS_MB
+# (memory limit per process, default 2048).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${LM_FUZZ_BUILD_DIR:-$top/build-fuzz}
+
+configure() {
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DLM_FUZZ=ON -DLM_SANITIZE=ON -DLM_BUILD_BENCH=OFF >/dev/null
+  else
+    cmake "$build" >/dev/null
+  fi
+}
+
+usage() {
+  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+}
+
+[ $# -ge 1 ] || usage
+case "$1" in
+  -h|--help) usage ;;
+  --list)
+    configure
+    cmake --build "$build" --target help | sed -n 's/^\.\.\. \(lm_fuzz[A-Za-z0-9_]*\).*/\1/p'
+    exit 0 ;;
+  --build-only)
+    shift
+    configure
+    for t in "$@"; do cmake --build "$build" --target "$t" -j "$(nproc)"; done
+    exit 0 ;;
+esac
+
+target=$1
+shift
+seconds=600
+if [ $# -ge 1 ] && [ "$1" != "--" ]; then
+  seconds=$1
+  shift
+fi
+[ $# -ge 1 ] && [ "$1" = "--" ] && shift
+
+configure
+cmake --build "$build" --target "$target" -j "$(nproc)"
+binary=$build/fuzz/$target
+[ -x "$binary" ] || { echo "fuzz.sh: $target was not built (is it an lm_fuzzer target?)" >&2; exit 2; }
+
+corpus=$build/corpus/$target
+crashes=$build/crashes/$target
+mkdir -p "$corpus" "$crashes"
+seeds=()
+while IFS= read -r d; do seeds+=("$d"); done < <(find "$top/tests" -type d -path "*fuzz-seeds/$target" 2>/dev/null)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+jobs=${LM_FUZZ_JOBS:-1}
+parallel=()
+# libFuzzer forks workers (logging to fuzz-N.log) only when asked for more
+# than one.
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+echo "fuzz.sh: $target for ${seconds}s, corpus $corpus, crashes in $crashes"
+status=0
+"$binary" "$corpus" ${seeds[@]+"${seeds[@]}"} \
+  -max_total_time="$seconds" -artifact_prefix="$crashes/" -rss_limit_mb="${LM_FUZZ_RSS_MB:-2048}" \
+  -timeout=25 -print_final_stats=1 ${parallel[@]+"${parallel[@]}"} "$@" || status=$?
+found=$(find "$crashes" -type f | wc -l)
+echo "fuzz.sh: $target finished with status $status; $found input(s) kept in $crashes"
+exit "$status"
