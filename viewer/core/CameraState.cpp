@@ -65,10 +65,7 @@ CameraState& CameraState::turn(double a) noexcept {
 }
 
 CameraState& CameraState::pitch(double a) noexcept {
-  const Mat4d r = Mat4d().setRotation(a, direction_.cross(upVector_));
-  direction_ = r.transformVector(direction_);
-  upVector_ = r.transformVector(upVector_);
-  return *this;
+  return orbit(position_, direction_.cross(upVector_), a);
 }
 
 CameraState& CameraState::roll(double a) noexcept {
@@ -77,15 +74,15 @@ CameraState& CameraState::roll(double a) noexcept {
 }
 
 CameraState& CameraState::orbitAroundUp(const Vec3d& centre, double a) noexcept {
-  const Mat4d m = Mat4d().setRotation(a, upVector_);
-  position_ = centre - m.transformVector(centre - position_);
-  direction_ = m.transformVector(direction_);
-  upVector_ = m.transformVector(upVector_);
-  return *this;
+  return orbit(centre, upVector_, a);
 }
 
 CameraState& CameraState::orbitAroundRight(const Vec3d& centre, double a) noexcept {
-  const Mat4d m = Mat4d().setRotation(a, direction_.cross(upVector_));
+  return orbit(centre, direction_.cross(upVector_), a);
+}
+
+CameraState& CameraState::orbit(const Vec3d& centre, const Vec3d& axis, double a) noexcept {
+  const Mat4d m = Mat4d().setRotation(a, axis);
   position_ = centre - m.transformVector(centre - position_);
   direction_ = m.transformVector(direction_);
   upVector_ = m.transformVector(upVector_);

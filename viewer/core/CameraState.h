@@ -86,6 +86,10 @@ public:
   CameraState& transform(const Mat4d& m) noexcept;
 
 private:
+  // Turns the camera by a radians about the axis through centre: the
+  // position swings around it, direction and up vector turn with it.
+  CameraState& orbit(const Vec3d& centre, const Vec3d& axis, double a) noexcept;
+
   Vec3d position_{0.0, 0.0, 0.0};
   Vec3d direction_{0.0, 0.0, -1.0};
   Vec3d upVector_{0.0, 1.0, 0.0};

@@ -6,7 +6,8 @@
 // interface alone, so the viewer core needs no header of the world or of the
 // node classes, and its behaviour can be checked against a small stand-in
 // world. Each operation is the one of the same name on VrmlScene or on the
-// node, as the world's code defines it; the standard link forwards to them.
+// node, as the world's code defines it; the standard link is meant to forward
+// to them one for one (see standard()).
 //
 // The viewer only ever passes pointers it got from the same link (bound
 // nodes, viewpoint list entries, casts), and a non-null scene.

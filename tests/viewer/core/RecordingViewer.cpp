@@ -65,6 +65,17 @@ Mat4d translationMatrix(const float* t, double sign = 1.0) {
   return m;
 }
 
+std::string transformLine(const char* name, const float* center, const float* rotation, const float* scale,
+                          const float* scaleOrientation, const float* translation) {
+  return Line(name)
+      .floats(center, 3)
+      .floats(rotation, 4)
+      .floats(scale, 3)
+      .floats(scaleOrientation, 4)
+      .floats(translation, 3)
+      .str();
+}
+
 }  // namespace
 
 RecordingViewer::RecordingViewer(VrmlScene* scene, ViewerSceneLink& link) : Viewer(scene, link) {}
@@ -382,13 +393,7 @@ void RecordingViewer::applyTextureTransform(const float* centre, float rotation,
 
 void RecordingViewer::pushTransform(const float* center, const float* rotation, const float* scale,
                                     const float* scaleOrientation, const float* translation) {
-  record(Line("pushTransform")
-             .floats(center, 3)
-             .floats(rotation, 4)
-             .floats(scale, 3)
-             .floats(scaleOrientation, 4)
-             .floats(translation, 3)
-             .str());
+  record(transformLine("pushTransform", center, rotation, scale, scaleOrientation, translation));
   matrixStack_.push_back(modelview_);
   // The VRML97 order: T × C × R × SR × S × -SR × -C.
   Mat4d s;
@@ -409,13 +414,7 @@ void RecordingViewer::pushTransform(const float* center, const float* rotation, 
 
 void RecordingViewer::popTransform(const float* center, const float* rotation, const float* scale,
                                    const float* scaleOrientation, const float* translation) {
-  record(Line("popTransform")
-             .floats(center, 3)
-             .floats(rotation, 4)
-             .floats(scale, 3)
-             .floats(scaleOrientation, 4)
-             .floats(translation, 3)
-             .str());
+  record(transformLine("popTransform", center, rotation, scale, scaleOrientation, translation));
   popMatrix();
 }
 
