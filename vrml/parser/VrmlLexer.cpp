@@ -223,24 +223,29 @@ void VrmlLexer::skipComment(VrmlToken* keep) {
   }
 }
 
+std::size_t VrmlLexer::takeRun(VrmlToken& token, unsigned char cls, std::size_t cap) {
+  // Only bytes still in the block qualify; a held character comes first and
+  // goes through getChar(). None of the classes holds a newline, so the run
+  // moves the column alone.
+  if (charHeld_) return 0;
+  const char* p = pos_;
+  while (p != end_ && (kChars.c[static_cast<unsigned char>(*p)] & cls)) ++p;
+  const std::size_t n = static_cast<std::size_t>(p - pos_);
+  if (n) {
+    if (token.length() + n > cap) tooLong(token);
+    token.append(pos_, n);
+    column_ += static_cast<std::int64_t>(n);
+    pos_ = p;
+  }
+  return n;
+}
+
 void VrmlLexer::readIdentifier(VrmlToken& token, int c) {
   token.reset(VrmlTokenKind::Identifier);
   token.append(static_cast<char>(c));
   for (;;) {
-    // Identifiers never hold a newline, so a run inside the block is counted
-    // in one step.
-    if (!charHeld_) {
-      const char* p = pos_;
-      while (p != end_ && hasClass(static_cast<unsigned char>(*p), kIdent)) ++p;
-      const std::size_t n = static_cast<std::size_t>(p - pos_);
-      if (n) {
-        if (token.length() + n > kMaxWordBytes) tooLong(token);
-        token.append(pos_, n);
-        column_ += static_cast<std::int64_t>(n);
-        pos_ = p;
-        if (p == end_) continue;  // the block ran out: refill and go on
-      }
-    }
+    // The block ran out during a run: refill and go on.
+    if (takeRun(token, kIdent, kMaxWordBytes) && pos_ == end_) continue;
     c = getChar();
     if (!isIdentifierChar(c)) {
       ungetChar(c);
@@ -369,19 +374,8 @@ void VrmlLexer::readNumber(VrmlToken& token, int c) {
 void VrmlLexer::readString(VrmlToken& token) {
   token.reset(VrmlTokenKind::String);
   for (;;) {
-    // Plain runs (no quote, backslash or newline) are copied from the block
-    // in one step.
-    if (!charHeld_) {
-      const char* p = pos_;
-      while (p != end_ && hasClass(static_cast<unsigned char>(*p), kPlainString)) ++p;
-      const std::size_t n = static_cast<std::size_t>(p - pos_);
-      if (n) {
-        if (token.length() + n > kMaxStringBytes) tooLong(token);
-        token.append(pos_, n);
-        column_ += static_cast<std::int64_t>(n);
-        pos_ = p;
-      }
-    }
+    // Plain runs (no quote, backslash or newline) go in one step.
+    takeRun(token, kPlainString, kMaxStringBytes);
     int c = getChar();
     if (c < 0 || c == '"') return;  // an open string ends with the input
     if (c == '\\') {
@@ -421,6 +415,8 @@ void VrmlLexer::tooLong(const VrmlToken& token) const {
   errorAt(token.line(), token.column(), "Token too long (over %zu bytes)", kMaxWordBytes);
 }
 
+// va_start and va_end stay in the function that takes the arguments; the
+// message is formatted before anything is thrown.
 void VrmlLexer::error(const char* format, ...) const {
   char text[VrmlException::kMaxMessage + 1];
   va_list args;

@@ -154,6 +154,7 @@ private:
   // taken, or the one held back (which is always the last one read).
   int lastColumn() const noexcept { return column_ > 1 ? clampPosition(column_ - 1) : 1; }
 
+  std::size_t takeRun(VrmlToken& token, unsigned char cls, std::size_t cap);
   void skipComment(VrmlToken* keep);
   void readIdentifier(VrmlToken& token, int c);
   bool readPlainNumber(VrmlToken& token);

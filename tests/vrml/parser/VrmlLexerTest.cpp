@@ -391,7 +391,12 @@ TEST(VrmlLexer, StreamInputMatchesMemoryInput) {
       "  translation 1.5 -2e3 +.25 rotation 0 1 0 0x1F\n"
       "  children [ Shape { geometry Text { string [ \"a \\\"quoted\\\" \\\\ word\", "
       "\"two\nlines\" ] } } ]\n}\nROUTE A.b TO C.d 5-3 10x5 .x\n",
+      // Numbers in every form, so that a number cut by a block's end is read
+      // as one that is not.
+      "1 -2 +3 .5 -. 1e5 1e-5 1E+ 5-3 10x5 0x1F -0x 1.5e3.2 -a 0. 00 1.x 0.x 1e+-2\n"
+      "7\n0.123456789 -1234567.125e-12 .0 0 0x 12ab \"s\"1{2}3[4]5,6#7\n8",
       "x 1.2.3",
+      "1e5e3",
       "\"unterminated \\",
       "abc\x80",
   };
