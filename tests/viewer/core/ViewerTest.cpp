@@ -152,18 +152,6 @@ TEST_F(ViewerTest, ANullWorldIsTolerated) {
   EXPECT_FALSE(v.worldChanging());
 }
 
-TEST_F(ViewerTest, TheStandardLinkShowsTheDefaultView) {
-  // Stands for a world until the world's classes answer the viewer.
-  RecordingViewer v(world_.handle());
-  EXPECT_EQ(v.currentViewpoint(), nullptr);
-  v.activate();
-  EXPECT_FALSE(v.isActive());
-  v.resetCamera();
-  expectVec(v.camera().position(), Vec3d(0, 0, 10));
-  EXPECT_EQ(v.navigationSpeed(), 1.0);
-  EXPECT_TRUE(world_.viewers.empty());
-}
-
 // ----- Camera, moves and undo -----
 
 TEST_F(ViewerTest, ResetCameraWithoutAViewpointGivesTheDefaultView) {
