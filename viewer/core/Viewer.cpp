@@ -110,6 +110,10 @@ void Viewer::restoreStateAfterReload() {
     cameraBound_ = record->cameraBound;
   } else {
     camera_ = record->worldCamera;
+    // Saved steps of a bound camera were in the frame of a Viewpoint the new
+    // world no longer has; replayed in world coordinates they would land
+    // anywhere.
+    if (record->viewpointIndex >= 0 && record->cameraBound) undoStack_.clear();
   }
   worldChanging_ = false;
   // The world is new even where the camera is not: let the renderer measure

@@ -51,6 +51,8 @@ private:
   std::string text_;
 };
 
+constexpr long long kMaxLoggedHeights = 1 << 16;
+
 std::string nameOf(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 Mat4d rotationMatrix(const float* r) {
@@ -180,7 +182,10 @@ int RecordingViewer::makeCylinder(float height, float radius, bool bottom, bool 
 int RecordingViewer::makeElevationGrid(unsigned int mask, int xDimension, int zDimension, const float* height,
                                        float xSpacing, float zSpacing, const float* texCoords,
                                        const float* normals, const float* colors) {
-  const int nHeights = xDimension > 0 && zDimension > 0 ? xDimension * zDimension : 0;
+  // The grid's own sizes decide how many heights are logged; a size beyond
+  // what a test builds is logged as its dimensions only.
+  const long long cells = xDimension > 0 && zDimension > 0 ? (long long)xDimension * zDimension : 0;
+  const int nHeights = cells <= kMaxLoggedHeights ? int(cells) : 0;
   record(Line("makeElevationGrid")
              .num(mask)
              .num(xDimension)

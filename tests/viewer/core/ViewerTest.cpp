@@ -662,11 +662,17 @@ TEST_F(ViewerTest, RestoreAfterReloadMatchesTheDescriptionBeforeTheName) {
   v->restoreStateAfterReload();
   EXPECT_EQ(fakeOf(v->currentViewpoint()), &unnamed);
 
-  // Neither found: none, with the world camera kept.
+  // Neither found: none, with the world camera kept; undo steps saved in the
+  // lost Viewpoint's frame go.
+  v->moveForward(2);
+  v->saveViewState();
+  const CameraState world = v->getWorldCamera();
   v->saveStateForReload();
   world_.viewpoints.clear();
   v->restoreStateAfterReload();
   EXPECT_EQ(v->currentViewpoint(), nullptr);
+  expectSameCamera(v->camera(), world);
+  EXPECT_EQ(v->undoDepth(), 0u);
 }
 
 TEST_F(ViewerTest, RestoreWithoutASavedStateKeepsTheCamera) {
