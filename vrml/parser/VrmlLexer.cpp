@@ -9,6 +9,7 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <vector>
 
 #include "vrml/parser/VrmlLoadingError.h"
 
@@ -139,20 +140,7 @@ void VrmlLexer::nextToken(VrmlToken& token, bool skipComments) {
   int c;
   bool inBlock;  // c was taken from the block at pos_ - 1 (not held back)
   for (;;) {
-    if (!charHeld_) {
-      // Runs of white space are skipped inside the block without a call per
-      // byte; newlines still move the line count.
-      const char* p = pos_;
-      for (; p != end_ && hasClass(static_cast<unsigned char>(*p), kWhite); ++p) {
-        if (*p == '\n') {
-          ++line_;
-          column_ = 1;
-        } else {
-          ++column_;
-        }
-      }
-      pos_ = p;
-    }
+    skipWhiteInBlock();
     inBlock = !charHeld_;
     c = getChar();
     if (hasClass(c, kWhite)) continue;
@@ -257,12 +245,33 @@ void VrmlLexer::readIdentifier(VrmlToken& token, int c) {
   token.kind_ = keywordKind(token.text(), token.length());
 }
 
-bool VrmlLexer::readPlainNumber(VrmlToken& token) {
+void VrmlLexer::skipWhiteInBlock() noexcept {
+  // A held white-space character has been counted already; skipping it now
+  // is the same as reading it again.
+  if (charHeld_) {
+    if (!hasClass(heldChar_, kWhite)) return;
+    charHeld_ = false;
+  }
+  // Runs of white space are skipped inside the block without a call per
+  // byte; newlines still move the line count.
+  const char* p = pos_;
+  for (; p != end_ && hasClass(static_cast<unsigned char>(*p), kWhite); ++p) {
+    if (*p == '\n') {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+  }
+  pos_ = p;
+}
+
+const char* VrmlLexer::plainNumberEnd(const char* start) const noexcept {
   // Most numbers in a world are plain decimals that end inside the current
-  // block: take them in one step. Anything unusual (a hexadecimal form, a
-  // second point or exponent, a number running into the block's end, a
-  // lone '.') is left to readNumber(), which applies every rule.
-  const char* const start = pos_ - 1;  // the first character, already counted
+  // block: those are taken in one step. Anything unusual (a hexadecimal form,
+  // a second point or exponent, a number running into the block's end, a
+  // lone '.') answers null and is left to readNumber(), which applies every
+  // rule.
   const char* q = start;
   if (*q == '+' || *q == '-') ++q;
   const char* const afterSign = q;
@@ -271,21 +280,38 @@ bool VrmlLexer::readPlainNumber(VrmlToken& token) {
     ++q;
     while (q != end_ && *q >= '0' && *q <= '9') ++q;
   }
-  if (*start == '.' && q == start + 1) return false;  // the symbol '.'
+  if (*start == '.' && q == start + 1) return nullptr;  // the symbol '.'
   if (q != end_ && (*q == 'e' || *q == 'E')) {
     ++q;
     if (q != end_ && (*q == '+' || *q == '-')) ++q;
     while (q != end_ && *q >= '0' && *q <= '9') ++q;
   }
   if (q == end_) {
-    if (stream_) return false;  // the number may go on in the next block
+    if (stream_) return nullptr;  // the number may go on in the next block
   } else {
     const char next = *q;
-    if (next == '.' || next == 'e' || next == 'E') return false;  // refused by readNumber
-    if ((next == 'x' || next == 'X') && q != afterSign && q[-1] == '0') return false;
+    if (next == '.' || next == 'e' || next == 'E') return nullptr;  // refused by readNumber
+    if ((next == 'x' || next == 'X') && q != afterSign && q[-1] == '0') return nullptr;
   }
+  if (static_cast<std::size_t>(q - start) > kMaxWordBytes) return nullptr;
+  return q;
+}
+
+void VrmlLexer::holdNextInBlock() noexcept {
+  // The character that ends a number is read and held back, as readNumber()
+  // does, so that line() has already moved past a newline that follows.
+  if (pos_ != end_) {
+    heldChar_ = static_cast<unsigned char>(*pos_++);
+    charHeld_ = true;
+    countByte(static_cast<unsigned char>(heldChar_));
+  }
+}
+
+bool VrmlLexer::readPlainNumber(VrmlToken& token) {
+  const char* const start = pos_ - 1;  // the first character, already counted
+  const char* const q = plainNumberEnd(start);
+  if (!q) return false;
   const std::size_t n = static_cast<std::size_t>(q - start);
-  if (n > kMaxWordBytes) return false;
   token.reset(VrmlTokenKind::Number);
   if (n < VrmlToken::kInlineCapacity &&
       static_cast<std::size_t>(end_ - start) >= VrmlToken::kInlineCapacity) {
@@ -300,14 +326,61 @@ bool VrmlLexer::readPlainNumber(VrmlToken& token) {
   }
   column_ += static_cast<std::int64_t>(n - 1);
   pos_ = q;
-  // The character that ends the number is read and held back, as readNumber
-  // does, so that line() has already moved past a newline that follows.
-  if (pos_ != end_) {
-    heldChar_ = static_cast<unsigned char>(*pos_++);
-    charHeld_ = true;
-    countByte(static_cast<unsigned char>(heldChar_));
-  }
+  holdNextInBlock();
   return true;
+}
+
+const char* VrmlLexer::convertPlainNumber(const char* start, double* value) const noexcept {
+  // The value is read straight from the block, without building a token:
+  // from_chars finds the number's end. It accepts exactly the plain numbers
+  // of plainNumberEnd() but for the cases checked here (and "inf" or "nan",
+  // which cannot follow the first character's check), so whenever the text
+  // could mean something else the answer is null and the token path decides.
+  const char* p = start;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (p == end_ || !((*p >= '0' && *p <= '9') || *p == '.')) return nullptr;
+  double v;
+  const auto r = std::from_chars(p, end_, v, std::chars_format::general);
+  if (r.ec != std::errc()) return nullptr;  // no digits, or out of range
+  const char* const q = r.ptr;
+  if (q == end_) {
+    if (stream_) return nullptr;  // the number may go on in the next block
+  } else {
+    const char next = *q;
+    // A point or exponent marker here is a second one or an exponent without
+    // digits; an x after a 0 is a hexadecimal form.
+    if (next == '.' || next == 'e' || next == 'E') return nullptr;
+    if ((next == 'x' || next == 'X') && q[-1] == '0') return nullptr;
+  }
+  if (static_cast<std::size_t>(q - start) > kMaxWordBytes) return nullptr;
+  *value = negative ? -v : v;
+  return q;
+}
+
+void VrmlLexer::readNumbers(std::vector<double>& values, VrmlToken& next) {
+  for (;;) {
+    if (!tokenHeld_) {
+      skipWhiteInBlock();
+      if (!charHeld_ && pos_ != end_) {
+        const char c = *pos_;
+        if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
+          double value;
+          const char* const q = convertPlainNumber(pos_, &value);
+          if (q) {
+            values.push_back(value);
+            column_ += q - pos_;
+            pos_ = q;
+            holdNextInBlock();
+            continue;
+          }
+        }
+      }
+    }
+    nextToken(next);
+    if (!next.is(VrmlTokenKind::Number)) return;
+    values.push_back(vrmlNumberValue(next));
+  }
 }
 
 void VrmlLexer::readNumber(VrmlToken& token, int c) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vrml/parser/VrmlToken.h"
 
@@ -90,6 +91,14 @@ public:
   // VrmlLoadingError on the errors listed above; the token is then left in
   // an unspecified but valid state.
   void nextToken(VrmlToken& token, bool skipComments = true);
+  // Reads number tokens and appends their values (vrmlNumberValue) to values
+  // until a token of another kind, which is answered in next (not pushed
+  // back). The same as calling nextToken() in a loop, only faster: plain
+  // decimals are converted straight from the input without building a
+  // token. This is the parser's loop for a run of numbers, with or without
+  // brackets. Throws as nextToken() does (values then holds the numbers read
+  // before the error).
+  void readNumbers(std::vector<double>& values, VrmlToken& next);
   // Holds a copy of token for the next nextToken(). There is one slot: a
   // second push back before the next read replaces the first.
   void pushBackToken(const VrmlToken& token);
@@ -157,6 +166,10 @@ private:
   std::size_t takeRun(VrmlToken& token, unsigned char cls, std::size_t cap);
   void skipComment(VrmlToken* keep);
   void readIdentifier(VrmlToken& token, int c);
+  void skipWhiteInBlock() noexcept;
+  const char* plainNumberEnd(const char* start) const noexcept;
+  void holdNextInBlock() noexcept;
+  const char* convertPlainNumber(const char* start, double* value) const noexcept;
   bool readPlainNumber(VrmlToken& token);
   void readNumber(VrmlToken& token, int c);
   void readString(VrmlToken& token);

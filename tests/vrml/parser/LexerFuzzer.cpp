@@ -3,6 +3,7 @@
 // must be well formed; the only way out besides the end of the input is a
 // VrmlLoadingError.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -23,6 +24,13 @@ struct Seen {
     return kind == o.kind && text == o.text && line == o.line && column == o.column;
   }
 };
+
+// A double as text that tells every value apart.
+std::string exact(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -58,6 +66,40 @@ std::vector<Seen> run(VrmlLexer& lexer, bool skipComments, std::size_t size) {
   return out;
 }
 
+// The same input through readNumbers(): the numbers of run() as values, the
+// other tokens and the error unchanged.
+std::vector<Seen> runNumbers(VrmlLexer& lexer, std::size_t size) {
+  std::vector<Seen> out;
+  VrmlToken t;
+  std::vector<double> values;
+  try {
+    for (;;) {
+      values.clear();
+      lexer.readNumbers(values, t);
+      for (const double v : values) out.push_back({-2, exact(v), 0, 0});
+      out.push_back({static_cast<int>(t.kind()), std::string(t.text(), t.length()), t.line(),
+                     t.column()});
+      check(out.size() <= size + 1);
+      if (t.is(VrmlTokenKind::EndOfFile)) break;
+    }
+  } catch (const VrmlLoadingError& e) {
+    for (const double v : values) out.push_back({-2, exact(v), 0, 0});
+    out.push_back({-1, e.message(), e.line(), e.column()});
+  }
+  return out;
+}
+
+std::vector<Seen> numbersAsValues(const std::vector<Seen>& tokens) {
+  std::vector<Seen> out;
+  for (const Seen& s : tokens) {
+    if (s.kind == static_cast<int>(VrmlTokenKind::Number))
+      out.push_back({-2, exact(vrmlNumberValue(s.text.data(), s.text.size())), 0, 0});
+    else
+      out.push_back(s);
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,5 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VrmlLexer stream(in, "fuzz.wrl", block);
   const std::vector<Seen> b = run(stream, skipComments, size);
   check(a == b);
+
+  if (skipComments) {
+    const std::vector<Seen> expected = numbersAsValues(a);
+    VrmlLexer numbers(text, size, "fuzz.wrl");
+    check(runNumbers(numbers, size) == expected);
+    std::istringstream in2(std::string(text, size));
+    VrmlLexer numberStream(in2, "fuzz.wrl", block);
+    check(runNumbers(numberStream, size) == expected);
+  }
   return 0;
 }

@@ -415,6 +415,94 @@ TEST(VrmlLexer, StreamInputMatchesMemoryInput) {
   }
 }
 
+// What a parser sees of a run of numbers: their values, then the token that
+// ended the run, or the error.
+struct NumberRun {
+  std::vector<double> values;
+  std::vector<Tok> after;
+  bool operator==(const NumberRun& o) const { return values == o.values && after == o.after; }
+};
+
+std::ostream& operator<<(std::ostream& os, const NumberRun& r) {
+  for (double v : r.values) os << v << ' ';
+  for (const Tok& t : r.after) os << '|' << t;
+  return os;
+}
+
+NumberRun runByTokens(VrmlLexer& lexer) {
+  NumberRun r;
+  VrmlToken t;
+  try {
+    do {
+      lexer.nextToken(t);
+      if (t.is(K::Number)) r.values.push_back(vrmlNumberValue(t));
+      else r.after.push_back(tokOf(t));
+    } while (!t.is(K::EndOfFile));
+  } catch (const VrmlLoadingError& e) {
+    r.after.push_back({K::Comment, e.message(), e.line(), e.column()});
+  }
+  return r;
+}
+
+NumberRun runByReadNumbers(VrmlLexer& lexer) {
+  NumberRun r;
+  VrmlToken t;
+  try {
+    do {
+      lexer.readNumbers(r.values, t);
+      r.after.push_back(tokOf(t));
+    } while (!t.is(K::EndOfFile));
+  } catch (const VrmlLoadingError& e) {
+    r.after.push_back({K::Comment, e.message(), e.line(), e.column()});
+  }
+  return r;
+}
+
+TEST(VrmlLexer, ReadNumbersMatchesNumberTokens) {
+  const std::string texts[] = {
+      "point [ 0 0 0, 1.5 -2 3e2, .25 +4 -.5 ] coordIndex [ 0 1 2 -1 3 4 5 -1 ]",
+      "1 2 3\n4 5 6 # comment 7 8\n9 10x5 0x1F -0x 5-3 1e+-2 - + 0. 1.x",
+      "translation 1 2 3 rotation 0 1 0 1.57 scale 1 1 1 2 2 2 }",
+      "1 2 1.2.3",
+      "7 8 1e5e3 9",
+      "1 2 \"text\" 3",
+      "4 5 6",
+      "4 5 6\n",
+      "1 . 2 .x",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    VrmlLexer byTokens(text.data(), text.size(), "n.wrl");
+    const NumberRun expected = runByTokens(byTokens);
+    VrmlLexer memory(text.data(), text.size(), "n.wrl");
+    EXPECT_EQ(runByReadNumbers(memory), expected);
+    for (const std::size_t block : {1, 2, 3, 7, 0}) {
+      SCOPED_TRACE(block);
+      std::istringstream in(text);
+      VrmlLexer stream(in, "n.wrl", block);
+      EXPECT_EQ(runByReadNumbers(stream), expected);
+    }
+  }
+}
+
+TEST(VrmlLexer, ReadNumbersTakesAPushedBackTokenFirst) {
+  const std::string text = "2 3 }";
+  VrmlLexer lexer(text.data(), text.size(), nullptr);
+  VrmlToken t;
+  t.assign(K::Number, "1");
+  lexer.pushBackToken(t);
+  std::vector<double> values;
+  lexer.readNumbers(values, t);
+  EXPECT_EQ(values, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(tokOf(t), (Tok{K::SymbolCloseBrace, "}", 1, 5}));
+
+  t.assign(K::Identifier, "name");
+  lexer.pushBackToken(t);
+  lexer.readNumbers(values, t);
+  EXPECT_EQ(values.size(), 3u);
+  EXPECT_EQ(t.kind(), K::Identifier);
+}
+
 TEST(VrmlLexer, FailedStreamIsEmptyInput) {
   std::istringstream in("abc");
   in.setstate(std::ios::badbit);
