@@ -33,17 +33,7 @@ Mat4d& Mat4d::setRotation(double angle, const Vec3d& axis) noexcept {
   const Vec3d u = axis.normalized();
   // A zero axis would otherwise give cos(angle)·I, a scaling.
   if (u.x() == 0.0 && u.y() == 0.0 && u.z() == 0.0) return *this;
-  const double x = u.x(), y = u.y(), z = u.z();
-  const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
-  m_[0] = x * x * t + c;
-  m_[1] = x * y * t - z * s;
-  m_[2] = x * z * t + y * s;
-  m_[4] = x * y * t + z * s;
-  m_[5] = y * y * t + c;
-  m_[6] = y * z * t - x * s;
-  m_[8] = x * z * t - y * s;
-  m_[9] = y * z * t + x * s;
-  m_[10] = z * z * t + c;
+  mat4dRotationAboutUnitAxis(m_, u.x(), u.y(), u.z(), angle);
   return *this;
 }
 

@@ -58,8 +58,11 @@ void mat4dRotation(double m[16], const float axisAngle[4]) noexcept {
   // shrink everything instead.
   if (vec3fLength(axis) == 0.0) return;
   vec3fNormalize(axis, axis);
-  const double x = axis[0], y = axis[1], z = axis[2];
-  const double a = axisAngle[3];
+  mat4dRotationAboutUnitAxis(m, axis[0], axis[1], axis[2], axisAngle[3]);
+}
+
+void mat4dRotationAboutUnitAxis(double m[16], double x, double y, double z, double a) noexcept {
+  mat4dIdentity(m);
   const double c = std::cos(a), s = std::sin(a), t = 1.0 - c;
   m[0] = x * x * t + c;
   m[1] = x * y * t - z * s;

@@ -31,6 +31,8 @@ void mat4dTranslation(double m[16], const float t[3]) noexcept;
 // Rotation by axisAngle[3] radians about the axis axisAngle[0..2], which is
 // normalised first. A zero-length axis names no rotation: the identity.
 void mat4dRotation(double m[16], const float axisAngle[4]) noexcept;
+// Rotation by angle radians about the unit axis (x, y, z), taken as given.
+void mat4dRotationAboutUnitAxis(double m[16], double x, double y, double z, double angle) noexcept;
 // out = a b. out may be a or b.
 void mat4dMultiply(double out[16], const double a[16], const double b[16]) noexcept;
 // m = m b.

@@ -13,6 +13,10 @@
 #include <new>
 #include <vector>
 
+// GCC 12 flags the guarded out-of-range reads that ReadersAnswerZeroOutsideTheList
+// makes on purpose (it loses track of the size check); nothing is read.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
 // Counts the allocations made by this test program while a test asks for it.
 namespace {
 std::atomic<bool> gCounting{false};
