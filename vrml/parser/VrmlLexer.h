@@ -51,6 +51,20 @@
 // kStreamBlockBytes buffer); per character the lexer does a bounds check and
 // the line / column count.
 //
+// Use, for example in the parser's value reader:
+//
+//   VrmlLexer lexer(stream, url);        // or (bytes, size, url)
+//   VrmlToken t;
+//   lexer.nextToken(t);
+//   if (t.is(VrmlTokenKind::Number)) {
+//     values.push_back(vrmlNumberValue(t));
+//     lexer.readNumbers(values, t);      // the rest of the run; t ends it
+//     lexer.pushBackToken(t);            // not ours: the next reader's
+//   } else if (!t.is(VrmlTokenKind::String)) {
+//     lexer.errorAt(t.line(), t.column(), "Unexpected %s (should be %s)",
+//                   VrmlLexer::describeToken(t), "a field value");
+//   }
+//
 // Position: line() and column() are where the next byte of the input stands
 // (1, 1 before anything is read): every byte taken from the input adds one
 // column, a newline moves to column 1 of the next line. A character that is
@@ -116,11 +130,11 @@ public:
     countByte(c);
     return c;
   }
-  // Holds c as the next character and answers true; answers false (and
-  // changes nothing) when one is already held or c is -1 (the end of the
-  // input is seen again anyway).
+  // Holds c (the character read last) as the next character and answers
+  // true; answers false (and changes nothing) when one is already held or c
+  // is no byte: -1 (the end of the input is seen again anyway) or beyond 255.
   bool ungetChar(int c) noexcept {
-    if (charHeld_ || c < 0) return false;
+    if (charHeld_ || c < 0 || c > 255) return false;
     charHeld_ = true;
     heldChar_ = c;
     return true;

@@ -333,6 +333,7 @@ TEST(VrmlLexer, CharactersAndPushBack) {
   EXPECT_EQ(lexer.getChar(), 'c');
   EXPECT_EQ(lexer.getChar(), -1);
   EXPECT_FALSE(lexer.ungetChar(-1));
+  EXPECT_FALSE(lexer.ungetChar(256));
   EXPECT_EQ(lexer.getChar(), -1);
   EXPECT_EQ(lexer.line(), 2);
   EXPECT_EQ(lexer.column(), 2);
