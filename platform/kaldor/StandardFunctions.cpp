@@ -58,7 +58,7 @@ void lmgetpref(int nlhs, nxArray* plhs[], int nrhs, nxArray* prhs[]) {
     nxArray* s = nxCreateStructMatrix(1, 1, 0, nullptr);
     plhs[0] = s;  // owned by the caller's slot from here on, even if a later step fails
     for (const auto& p : prefs) {
-      nxAddField(s, p.first.c_str());
+      if (nxAddField(s, p.first.c_str()) < 0) continue;  // no field for an empty name
       nxSetField(s, 0, p.first.c_str(), preferenceValue(p.second));
     }
     return;

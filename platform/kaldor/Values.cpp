@@ -5,6 +5,7 @@
 #include "kaldor/host.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,7 +16,7 @@ namespace lang {
 namespace {
 
 // A range longer than this is a mistake, not a value anyone prints.
-constexpr double kMaxRangeElements = 1e8;
+constexpr double kMaxRangeElements = 1e7;
 
 [[noreturn]] void fail(const std::string& message) { raiseError("", message); }
 
@@ -89,6 +90,20 @@ void requireData(const nxArray* a, const std::string& op) {
     fail("Undefined operator '" + op + "' for input arguments of type '" + typeName(a) + "'.");
 }
 
+// Puts `value` (a new root array) into slot `slot` of container `to`.
+void adopt(nxArray* to, size_t slot, nxArray* value) {
+  to->elements[slot] = value;
+  value->parent = to;
+  detail::noteAdopted(value);
+}
+
+bool isFieldName(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 // Element i of container `a` (a cell slot, or every field of a struct element)
 // copied into slot j of `to`.
 void copyElement(const nxArray* a, size_t i, nxArray* to, size_t j) {
@@ -100,11 +115,7 @@ void copyElement(const nxArray* a, size_t i, nxArray* to, size_t j) {
   const size_t per = a->classId == nxSTRUCT_CLASS ? a->fields.size() : 1;
   for (size_t f = 0; f < per; ++f) {
     const nxArray* e = a->elements[i * per + f];
-    if (!e) continue;
-    nxArray* copy = copyOf(e);
-    to->elements[j * per + f] = copy;
-    copy->parent = to;
-    detail::noteAdopted(copy);
+    if (e) adopt(to, j * per + f, copyOf(e));
   }
 }
 
@@ -262,6 +273,9 @@ Value binary(const std::string& op, const nxArray* a, const nxArray* b) {
   }
   if (op == "/" && !isScalar(b)) fail("Division by an array is not supported; divide by a scalar.");
 
+  static const char* const kOps[] = {"+", "-", "*", "/", "==", "~=", "<", ">", "<=", ">="};
+  int code = 0;
+  while (code < 9 && op != kOps[code]) ++code;
   const nxArray* shape = isScalar(a) ? b : a;
   if (!isScalar(a) && !isScalar(b) && a->dims != b->dims) fail("Matrix dimensions must agree.");
   nxArray* out = createLike(c, shape->dims, false);
@@ -270,16 +284,18 @@ Value binary(const std::string& op, const nxArray* a, const nxArray* b) {
     const double x = re(a, isScalar(a) ? 0 : i);
     const double y = re(b, isScalar(b) ? 0 : i);
     double r = 0;
-    if (op == "+") r = x + y;
-    else if (op == "-") r = x - y;
-    else if (op == "*") r = x * y;
-    else if (op == "/") r = x / y;
-    else if (op == "==") r = x == y;
-    else if (op == "~=") r = x != y;
-    else if (op == "<") r = x < y;
-    else if (op == ">") r = x > y;
-    else if (op == "<=") r = x <= y;
-    else if (op == ">=") r = x >= y;
+    switch (code) {
+      case 0: r = x + y; break;
+      case 1: r = x - y; break;
+      case 2: r = x * y; break;
+      case 3: r = x / y; break;
+      case 4: r = x == y; break;
+      case 5: r = x != y; break;
+      case 6: r = x < y; break;
+      case 7: r = x > y; break;
+      case 8: r = x <= y; break;
+      default: r = x >= y; break;
+    }
     if (c == nxSINGLE_CLASS) r = static_cast<float>(r);
     writeAt(out->real, c, i, r);
   }
@@ -469,6 +485,7 @@ Value makeStruct(const std::vector<Value>& args) {
     const nxArray* name = args[k].get();
     if (!isText(name) || name->numel == 0) fail("Field names must be non-empty character vectors.");
     const std::string n = textOf(name);
+    if (!isFieldName(n)) fail("Invalid field name '" + n + "'.");
     if (std::find(names.begin(), names.end(), n) != names.end()) fail("Duplicate field name '" + n + "'.");
     names.push_back(n);
     const nxArray* v = args[k + 1].get();
@@ -485,7 +502,7 @@ Value makeStruct(const std::vector<Value>& args) {
       const nxArray* v = args[2 * f + 1].get();
       const nxArray* e = v;
       if (v->classId == nxCELL_CLASS) e = v->numel == 1 ? v->elements[0] : v->elements[i];
-      nxSetField(out, i, names[f].c_str(), copyOf(e));
+      adopt(out, i * names.size() + f, copyOf(e));
     }
   return result;
 }
