@@ -246,6 +246,7 @@ int callDepth() { return state().moduleDepth; }
 // ---- Output ----
 
 void setOutputSink(OutputSink sink) { state().sink = std::move(sink); }
+OutputSink outputSink() { return state().sink; }
 
 void writeOutput(const std::string& text) {
   HostState& s = state();

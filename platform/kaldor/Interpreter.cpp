@@ -462,4 +462,16 @@ bool runProgram(EntryPoint module, const std::string& program, bool keepGoing) {
   return interpreter.run(program, keepGoing);
 }
 
+ProgramResult runProgramCaptured(EntryPoint module, const std::string& program, bool keepGoing) {
+  struct SinkScope {
+    SinkScope() : saved(outputSink()) {}
+    ~SinkScope() { setOutputSink(saved); }
+    OutputSink saved;
+  } scope;
+  ProgramResult result;
+  setOutputSink([&result](const std::string& text) { result.output += text; });
+  result.ok = runProgram(module, program, keepGoing);
+  return result;
+}
+
 }  // namespace kaldor

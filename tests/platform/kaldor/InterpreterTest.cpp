@@ -381,6 +381,13 @@ TEST_F(KaldorLanguage, RunProgramConvenience) {
   EXPECT_TRUE(kaldor::runProgram(nuxFunction, "x = lmqfunc('echo', 'a')"));
   EXPECT_EQ(gOutput, "x = char 1x1 'a'\n");
   EXPECT_FALSE(kaldor::runProgram(nullptr, "lmqfunc('echo')"));
+
+  gOutput.clear();
+  const kaldor::ProgramResult r = kaldor::runProgramCaptured(nuxFunction, "lmqfunc('error', 'A:b', 'c')\nx = 1", true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output, "error(A:b): c\nx = double 1x1 [1]\n");
+  kaldor::writeOutput("after");
+  EXPECT_EQ(gOutput, "after");  // the test's sink is back
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ int callDepth();
 // default writes to standard output and flushes.
 using OutputSink = std::function<void(const std::string& text)>;
 void setOutputSink(OutputSink sink);
+OutputSink outputSink();  // the sink set last (empty for the default)
 void writeOutput(const std::string& text);
 
 // Formats a warning line as the host prints it: "warning(ID): MESSAGE\n" or

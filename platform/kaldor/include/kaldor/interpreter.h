@@ -86,6 +86,14 @@ private:
 // calls `module`, with "eval" and "lmevalinbase" installed for its duration.
 bool runProgram(EntryPoint module, const std::string& program, bool keepGoing = false);
 
+// The same, collecting what the program printed instead of writing it out
+// (the output sink is restored afterwards).
+struct ProgramResult {
+  bool ok = false;
+  std::string output;
+};
+ProgramResult runProgramCaptured(EntryPoint module, const std::string& program, bool keepGoing = false);
+
 }  // namespace kaldor
 
 #endif  // KALDOR_INTERPRETER_H
