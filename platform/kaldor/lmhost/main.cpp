@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   }
 
   if (modulePath.empty()) modulePath = defaultModulePath();
+  // A bare file name would send dlopen searching the library path instead.
+  if (modulePath.find('/') == std::string::npos) modulePath = "./" + modulePath;
   void* handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     kaldor::writeOutput(kaldor::formatError("", "Cannot load module '" + modulePath + "': " + dlerror()));

@@ -24,8 +24,9 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-Result lmhost(const std::vector<std::string>& args, bool withModule = true) {
-  std::string command = quote(LMHOST_PATH);
+Result lmhost(const std::vector<std::string>& args, bool withModule = true, const std::string& directory = "") {
+  std::string command = directory.empty() ? std::string() : "cd " + quote(directory) + " && ";
+  command += quote(LMHOST_PATH);
   if (withModule) command += " --module " + quote(TEST_MODULE_PATH);
   for (const auto& a : args) command += " " + quote(a);
   command += " 2>/dev/null";
@@ -139,6 +140,15 @@ TEST(Lmhost, CommandLineAndLoadFailures) {
   const Result r = lmhost({"--module", "/nonexistent/lmqfunc.so", "-e", "1"}, false);
   EXPECT_EQ(r.output.rfind("error: Cannot load module '/nonexistent/lmqfunc.so': ", 0), 0u) << r.output;
   EXPECT_EQ(r.status, 1);
+}
+
+TEST(Lmhost, AModuleNameWithoutFolderIsTakenFromTheCurrentFolder) {
+  const std::string module = TEST_MODULE_PATH;
+  const size_t slash = module.rfind('/');
+  const Result r = lmhost({"--module", module.substr(slash + 1), "-e", "disp(lmqfunc('echo', 'here'))"}, false,
+                          module.substr(0, slash));
+  EXPECT_EQ(r.output, "here\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(Lmhost, PauseDispatchesTheModulesMainContext) {
