@@ -1,4 +1,5 @@
 #include "vrml/fields/VrmlBinary.h"
+#include "vrml/fields/VrmlFieldHost.h"
 #include "vrml/fields/VrmlFields.h"
 
 #include <gtest/gtest.h>
@@ -231,5 +232,41 @@ TEST(VrmlBinaryTest, OverlongTextsAreCutToTheLengthField) {
   VrmlBinaryReader r(ss);
   EXPECT_EQ(r.readString().size(), 65535u);
   EXPECT_FALSE(r.exhausted());
+}
+TEST(VrmlBinaryTest, EncodingsCutAtEveryLength) {
+  // Each MF encoding cut short anywhere reads as a clean refusal that leaves
+  // the field alone, through seekable and one-way streams alike.
+  const float v[6] = {1, 2, 3, 4, 5, 6};
+  const int32_t ints[3] = {1, 2, 3};
+  const double times[2] = {1, 2};
+  const char* texts[2] = {"abc", "de"};
+  std::unique_ptr<VrmlField> fields[] = {
+      std::make_unique<VrmlMFVec3f>(2, v), std::make_unique<VrmlMFRotation>(1, v),
+      std::make_unique<VrmlMFInt32>(3, ints), std::make_unique<VrmlMFTime>(2, times),
+      std::make_unique<VrmlMFString>(2, texts),
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f->typeName());
+    const Bytes full = encode(*f);
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      const std::string part(full.begin(), full.begin() + std::ptrdiff_t(cut));
+      for (bool seekable : {true, false}) {
+        std::istringstream plain(part);
+        OneWayBuf oneWay(part);
+        std::istream oneWayStream(&oneWay);
+        // A value unlike the encoded one, so that a partial read would show.
+        const char* keep[1] = {"keep"};
+        const std::vector<double> nines(12, 9.0);
+        auto target = f->typeCode() == VrmlField::MFSTRING
+                          ? stringFieldFromStrings(VrmlField::MFSTRING, 1, keep)
+                          : fieldFromDoubles(f->typeCode(), nines.size(), nines.data());
+        ASSERT_NE(target, nullptr);
+        const std::unique_ptr<VrmlField> before(target->duplicate());
+        EXPECT_FALSE(target->readBinary(seekable ? static_cast<std::istream&>(plain) : oneWayStream));
+        EXPECT_TRUE(target->equals(*before));
+      }
+    }
+  }
 }
 }  // namespace
