@@ -311,6 +311,14 @@ TEST_F(KaldorLanguage, EveryCutOfAValidProgramEndsCleanly) {
   }
 }
 
+TEST_F(KaldorLanguage, AFieldNameWithANulByteIsRefusedWithoutLeaking) {
+  // Found by fuzzing: the value of such a field was never placed, and leaked.
+  bool ok = true;
+  const std::string out = run("x = struct(['a' char(0)], {1, 2})", &ok);
+  EXPECT_EQ(out, std::string("error: Invalid field name 'a\0'.\n", 32));
+  EXPECT_FALSE(ok);
+}
+
 TEST_F(KaldorLanguage, KeepGoingRunsTheNextStatement) {
   bool ok = true;
   EXPECT_EQ(run("x = y\nz = 2\nlmqfunc('error', 'A:b', 'c')\nw = 3", &ok, true),
