@@ -108,18 +108,32 @@ VrmlLexer::~VrmlLexer() = default;
 
 bool VrmlLexer::refill() {
   if (!stream_) return false;
+  std::streambuf* const buf = stream_->rdbuf();
+  const std::streamsize room = static_cast<std::streamsize>(blockBytes_);
   std::streamsize got = 0;
+  // A stream that has failed (a file that did not open) is empty input.
+  bool finished = buf == nullptr || stream_->fail() || stream_->bad();
+  // Bytes are taken only as far as the stream buffer says they are there, so
+  // that a read error (a stream buffer that throws, or answers the end) can
+  // only happen while nothing is held in flight: what arrived before it is
+  // still lexed, and the error itself is the end of the input.
   try {
-    std::streambuf* buf = stream_->rdbuf();
-    if (buf) got = buf->sgetn(block_.get(), static_cast<std::streamsize>(blockBytes_));
+    while (!finished && got < room) {
+      const std::streamsize avail = buf->in_avail();
+      if (avail > 0) {
+        got += buf->sgetn(block_.get() + got, std::min(avail, room - got));
+      } else if (got > 0) {
+        break;  // hand over what we have; the next refill waits for more
+      } else if (std::char_traits<char>::eq_int_type(buf->sgetc(),
+                                                     std::char_traits<char>::eof())) {
+        finished = true;
+      }
+    }
   } catch (...) {
-    got = 0;  // a failing read is the end of the input
+    finished = true;
   }
-  if (got <= 0) {
-    // The stream is finished with: do not ask it again on every later read.
-    stream_ = nullptr;
-    return false;
-  }
+  if (finished) stream_ = nullptr;  // never asked again
+  if (got <= 0) return false;
   pos_ = block_.get();
   end_ = pos_ + got;
   return true;

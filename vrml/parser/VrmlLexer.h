@@ -92,7 +92,9 @@ public:
   // Reads the stream through its buffer (in blocks of blockBytes, 0 meaning
   // kStreamBlockBytes); the stream is borrowed. The lexer reads ahead, so
   // after the parse the stream's position is past the last token. A read
-  // error is taken as the end of the input.
+  // error (the stream buffer answering the end or throwing) is the end of
+  // the input, and the bytes that came before it are still read; a stream
+  // that has already failed (a file that did not open) is empty input.
   VrmlLexer(std::istream& in, const char* url, std::size_t blockBytes = 0);
   ~VrmlLexer();
   VrmlLexer(const VrmlLexer&) = delete;

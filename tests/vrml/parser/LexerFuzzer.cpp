@@ -54,6 +54,15 @@ std::vector<Seen> run(VrmlLexer& lexer, bool skipComments, std::size_t size) {
       check(std::strlen(VrmlLexer::describeToken(t)) < 256);
       if (t.is(VrmlTokenKind::Number)) (void)vrmlNumberValue(t);
       out.push_back({kind, std::string(t.text(), t.length()), t.line(), t.column()});
+      // A token pushed back comes out again unchanged.
+      if (out.size() % 3 == 0) {
+        lexer.pushBackToken(t);
+        VrmlToken again;
+        lexer.nextToken(again, skipComments);
+        check(again.kind() == t.kind() && again.length() == t.length() &&
+              std::memcmp(again.text(), t.text(), t.length()) == 0 &&
+              again.line() == t.line() && again.column() == t.column());
+      }
       // Every token but the end consumes at least one byte.
       check(out.size() <= size + 1);
       if (t.is(VrmlTokenKind::EndOfFile)) break;

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <algorithm>
+#include <ios>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vrml/parser/VrmlLoadingError.h"
@@ -508,10 +512,59 @@ TEST(VrmlLexer, FailedStreamIsEmptyInput) {
   std::istringstream in("abc");
   in.setstate(std::ios::badbit);
   VrmlLexer lexer(in, "x.wrl");
-  // A stream in a failed state still hands its buffer over; what matters is
-  // that the lexer answers tokens or the end and never blocks.
-  const std::vector<Tok> tokens = lexAll(lexer);
-  EXPECT_EQ(tokens.back().kind, K::EndOfFile);
+  EXPECT_EQ(lexAll(lexer), (std::vector<Tok>{{K::EndOfFile, "", 1, 1}}));
+}
+
+// A stream buffer that hands out its text in small pieces and then fails.
+class FailingBuf : public std::streambuf {
+public:
+  explicit FailingBuf(std::string text) : text_(std::move(text)) {}
+
+protected:
+  int_type underflow() override {
+    if (pos_ >= text_.size()) throw std::ios_base::failure("device error");
+    const std::size_t n = std::min<std::size_t>(2, text_.size() - pos_);
+    char* p = &text_[pos_];
+    setg(p, p, p + n);
+    pos_ += n;
+    return traits_type::to_int_type(*p);
+  }
+
+private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+TEST(VrmlLexer, ReadErrorEndsTheInput) {
+  FailingBuf buf("Group { }");
+  std::istream in(&buf);
+  VrmlLexer lexer(in, nullptr, 4);
+  EXPECT_EQ(lexAll(lexer), (std::vector<Tok>{{K::Identifier, "Group", 1, 1},
+                                             {K::SymbolOpenBrace, "{", 1, 7},
+                                             {K::SymbolCloseBrace, "}", 1, 9},
+                                             {K::EndOfFile, "", 1, 10}}));
+
+  // Also when the stream is set to throw on the error.
+  FailingBuf throwing("Group { }");
+  std::istream in2(&throwing);
+  in2.exceptions(std::ios::badbit);
+  VrmlLexer lexer2(in2, nullptr, 4);
+  EXPECT_EQ(lexAll(lexer2), (std::vector<Tok>{{K::Identifier, "Group", 1, 1},
+                                             {K::SymbolOpenBrace, "{", 1, 7},
+                                             {K::SymbolCloseBrace, "}", 1, 9},
+                                             {K::EndOfFile, "", 1, 10}}));
+}
+
+TEST(VrmlLexer, KeepsItsOwnCopyOfTheUrl) {
+  const std::string text = "'";
+  std::unique_ptr<VrmlLexer> lexer;
+  {
+    const std::string url = "http://example.org/world.wrl";
+    lexer.reset(new VrmlLexer(text.data(), text.size(), url.c_str()));
+  }
+  EXPECT_EQ(lexer->url(), "http://example.org/world.wrl");
+  EXPECT_EQ(lexAll(*lexer).back().text,
+            "ERROR http://example.org/world.wrl, line 1: Unrecognized token \"'\"");
 }
 
 TEST(VrmlLexer, StringLengthIsBounded) {
