@@ -3,6 +3,7 @@
 
 #include "vrml/media/MpegBits.h"
 
+#include <cmath>
 #include <cstring>
 
 const unsigned char kMpegZigZag[64] = {
@@ -737,9 +738,20 @@ void mpeg_idct_sparse(short block[64], int position) {
 
 namespace {
 
-float crToR[256], crToG[256], cbToG[256], cbToB[256];
+// Per chroma value: the red and blue terms as the integer parts of the
+// single-precision products (Y is an integer, so Y + term truncates to Y plus
+// the term's floor), and the green terms in 16-bit fixed point.
+int crToR[256], cbToB[256], crToG[256], cbToG[256];
+// Clamp to 0..255 for indices -384..639.
+unsigned char clampTable[1024];
+constexpr int kClampOffset = 384;
 
-inline unsigned char toByte(float v) { return (unsigned char)(v < 0.0f ? 0 : (v > 255.0f ? 255 : int(v))); }
+inline void putPixel(unsigned char* o, int y, int r, int g, int b) {
+  const unsigned char* clamp = clampTable + kClampOffset;
+  o[0] = clamp[y + r];
+  o[1] = clamp[y + g];
+  o[2] = clamp[y + b];
+}
 
 }  // namespace
 
@@ -748,19 +760,37 @@ void mpeg_picture_to_rgb(int rows, unsigned char* out, const unsigned char* lumi
   mpeg_init_tables();
   const int pixelBytes = withAlpha ? 4 : 3;
   const size_t rowBytes = size_t(columns) * size_t(pixelBytes);
-  const int chromaColumns = columns / 2;
-  for (int y = 0; y < rows; ++y) {
-    unsigned char* o = out + size_t(rows - 1 - y) * rowBytes;
-    const unsigned char* l = luminance + size_t(y) * size_t(columns);
-    const unsigned char* u = cb + size_t(y / 2) * size_t(chromaColumns);
-    const unsigned char* v = cr + size_t(y / 2) * size_t(chromaColumns);
-    for (int x = 0; x < columns; ++x, o += pixelBytes) {
-      const float Y = float(l[x]);
+  const size_t chromaColumns = size_t(columns + 1) / 2;
+  // Two picture rows share each chroma row: they are converted together, the
+  // chroma terms looked up once per 2 x 2 group.
+  for (int y = 0; y < rows; y += 2) {
+    const bool pair = y + 1 < rows;
+    unsigned char* o0 = out + size_t(rows - 1 - y) * rowBytes;
+    unsigned char* o1 = pair ? o0 - rowBytes : o0;
+    const unsigned char* l0 = luminance + size_t(y) * size_t(columns);
+    const unsigned char* l1 = pair ? l0 + columns : l0;
+    const unsigned char* u = cb + size_t(y / 2) * chromaColumns;
+    const unsigned char* v = cr + size_t(y / 2) * chromaColumns;
+    for (int x = 0; x < columns; x += 2) {
       const int c = x >> 1;
-      o[0] = toByte(Y + crToR[v[c]]);
-      o[1] = toByte(Y - crToG[v[c]] - cbToG[u[c]]);
-      o[2] = toByte(Y + cbToB[u[c]]);
-      if (withAlpha) o[3] = 255;
+      const int r = crToR[v[c]], g = (crToG[v[c]] + cbToG[u[c]]) >> 16, b = cbToB[u[c]];
+      const bool both = x + 1 < columns;
+      unsigned char* p0 = o0 + size_t(x) * size_t(pixelBytes);
+      unsigned char* p1 = o1 + size_t(x) * size_t(pixelBytes);
+      putPixel(p0, l0[x], r, g, b);
+      if (both) putPixel(p0 + pixelBytes, l0[x + 1], r, g, b);
+      if (pair) {
+        putPixel(p1, l1[x], r, g, b);
+        if (both) putPixel(p1 + pixelBytes, l1[x + 1], r, g, b);
+      }
+      if (withAlpha) {
+        p0[3] = 255;
+        if (both) p0[7] = 255;
+        if (pair) {
+          p1[3] = 255;
+          if (both) p1[7] = 255;
+        }
+      }
     }
   }
 }
@@ -777,10 +807,11 @@ void mpeg_init_tables() {
   buildCoefTables();
   for (int i = 0; i < 256; ++i) {
     const float c = float(i - 128);
-    crToR[i] = 1.402f * c;
-    crToG[i] = 0.71414f * c;
-    cbToG[i] = 0.34414f * c;
-    cbToB[i] = 1.772f * c;
+    crToR[i] = int(std::floor(1.402f * c));
+    cbToB[i] = int(std::floor(1.772f * c));
+    crToG[i] = int(std::lround(-0.71414 * (i - 128) * 65536.0));
+    cbToG[i] = int(std::lround(-0.34414 * (i - 128) * 65536.0));
   }
+  for (int i = 0; i < 1024; ++i) clampTable[i] = (unsigned char)clampPixel(i - kClampOffset);
   tablesBuilt = true;
 }
