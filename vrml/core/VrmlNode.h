@@ -17,6 +17,10 @@
 // count to 0 deletes the node through its virtual destructor. A holder that
 // replaces one node by another takes the new reference before dropping the
 // old one: the new node may be reachable only through the old.
+//
+// Field values reach nodes through this header alone (the fields library does
+// not link this one): retain and release stay inline, everything else a
+// field calls is virtual.
 class VrmlNode {
 public:
   VrmlNode() noexcept = default;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <locale.h>
 #include <ostream>
 
 namespace {
@@ -60,12 +61,24 @@ void VrmlBinaryWriter::writeString(const char* text, std::size_t length) {
   if (length) os_.write(text, std::streamsize(length));
 }
 
+namespace {
+// The "C" locale, made once: formatted protocol text must not pick up the
+// decimal comma of a locale the window system may have set.
+locale_t cLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return c;
+}
+}  // namespace
+
 void VrmlBinaryWriter::writeFormatted(const char* format, ...) {
   char buf[1024];
+  const locale_t c = cLocale();
+  const locale_t previous = c ? uselocale(c) : locale_t(0);
   va_list ap;
   va_start(ap, format);
   const int n = std::vsnprintf(buf, sizeof buf, format, ap);
   va_end(ap);
+  if (previous) uselocale(previous);
   if (n < 0) buf[0] = '\0';
   writeString(buf);
 }

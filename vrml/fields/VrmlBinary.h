@@ -25,8 +25,9 @@ public:
   // stream stays readable.
   void writeString(const char* text);
   void writeString(const char* text, std::size_t length);
-  // printf-style; at most 1023 characters are kept, the rest is cut. Pass
-  // outside text as a "%s" argument, never as the format.
+  // printf-style, in the "C" locale whatever the process uses; at most 1023
+  // characters are kept, the rest is cut. Pass outside text as a "%s"
+  // argument, never as the format.
   void writeFormatted(const char* format, ...)
 #if defined(__GNUC__)
       __attribute__((format(printf, 2, 3)))
@@ -54,7 +55,8 @@ public:
   std::int32_t readInt32();
   float readFloat();
   double readDouble();
-  // A text of the announced length.
+  // A text of the announced length (the caller's own copy; c_str() gives it
+  // NUL-terminated).
   std::string readString();
 
   // Runs of values; false when the stream ended first (the rest reads as 0).

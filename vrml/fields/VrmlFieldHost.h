@@ -47,9 +47,22 @@ struct VrmlHostDataTypes {
   int outputClass(int shapeClass) const noexcept;
 };
 
-// The parser's conversion of a list of numbers into a field of the given
-// type (see the .cpp for each type's rule); null when the count does not fit
-// the type, for an invalid image, and for the text and node types.
+// The parser's conversion of a list of numbers into a new field of the given
+// type; null when the count does not fit the type, for an invalid image, and
+// for the text and node types (and codes that name no type):
+//   SFBool: one value, 0 is FALSE, anything else (NaN too) TRUE;
+//   SFFloat, SFTime: one value; SFVec2f two; SFColor, SFVec3f three;
+//   SFRotation four; SFInt32 one, truncated toward zero (saturating);
+//   MFFloat, MFTime, MFInt32 (truncated): any count; MFVec2f a multiple of 2,
+//   MFColor and MFVec3f of 3, MFRotation of 4, elements in order;
+//   SFImage: width, height, components (truncated; width and height not
+//   negative, components 1 to 4), then exactly width × height pixel numbers,
+//   each split into its low bytes, most significant first; at most
+//   VrmlSFImage::kMaxPixelBytes of pixels.
+//
+// The host's 64-bit integer classes (14, 15) are converted like the others
+// when data of them is handed in; the host interface header names no enum
+// value for them.
 std::unique_ptr<VrmlField> fieldFromDoubles(VrmlFieldTypeCode type, std::size_t count, const double* values);
 // An SFString from exactly one text, or an MFString from count texts (null
 // entries stay null); null for other types or counts.

@@ -4,6 +4,7 @@
 #include "vrml/math/VrmlViewVolume.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -157,5 +158,18 @@ void VrmlBSphere::applyMatrix(const double m[16]) {
 }
 
 void VrmlBSphere::printDebug() const {
-  std::cout << "(" << center_[0] << "," << center_[1] << "," << center_[2] << "):" << radius_;
+  // Locale-free, like every number this engine writes.
+  char buf[160];
+  char* p = buf;
+  const auto put = [&](float v) { p = std::to_chars(p, buf + sizeof buf, v, std::chars_format::general, 6).ptr; };
+  *p++ = '(';
+  put(center_[0]);
+  *p++ = ',';
+  put(center_[1]);
+  *p++ = ',';
+  put(center_[2]);
+  *p++ = ')';
+  *p++ = ':';
+  put(radius_);
+  std::cout.write(buf, p - buf);
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -222,6 +224,18 @@ TEST(VrmlBinaryTest, FormattedTextIsCut) {
   std::ostringstream small;
   VrmlBinaryWriter(small).writeFormatted("%d-%s", 12, "ab");
   EXPECT_EQ(small.str(), std::string("\x00\x05" "12-ab", 7));
+}
+
+TEST(VrmlBinaryTest, FormattedNumbersIgnoreACommaLocale) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  std::ostringstream os;
+  VrmlBinaryWriter(os).writeFormatted("%.2f", 1.5);
+  std::setlocale(LC_ALL, old.c_str());
+  EXPECT_STREQ(probe, "1,5") << "the locale is in effect";
+  EXPECT_EQ(os.str(), std::string("\x00\x04" "1.50", 6));
 }
 
 TEST(VrmlBinaryTest, OverlongTextsAreCutToTheLengthField) {
