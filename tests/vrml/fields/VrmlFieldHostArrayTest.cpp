@@ -231,14 +231,13 @@ TEST(VrmlFieldHostArrayTest, RoundTripEveryHostClass) {
   const int32_t ints[3] = {1, -2, 3};
   const double times[2] = {1.7e9, 0.25};
   const char* texts[2] = {"x", "y z"};
-  const unsigned char none = 0;
-  (void)none;
   std::unique_ptr<VrmlField> fields[] = {
       std::make_unique<VrmlSFBool>(true),        std::make_unique<VrmlSFFloat>(0.1f),
       std::make_unique<VrmlSFVec2f>(1, -2),      std::make_unique<VrmlSFVec3f>(1, 2, 3),
       std::make_unique<VrmlSFColor>(0.5f, 0, 1), std::make_unique<VrmlSFRotation>(0, 1, 0, 1.5f),
       std::make_unique<VrmlSFInt32>(-7),         std::make_unique<VrmlSFTime>(1.7e9),
-      std::make_unique<VrmlSFString>("t"),       std::make_unique<VrmlMFFloat>(6, v),
+      std::make_unique<VrmlSFString>("t"),       std::make_unique<VrmlSFString>(""),
+      std::make_unique<VrmlMFFloat>(6, v),
       std::make_unique<VrmlMFVec2f>(3, v),       std::make_unique<VrmlMFVec3f>(2, v),
       std::make_unique<VrmlMFColor>(1, std::vector<float>{0, 0.5f, 1}.data()),
       std::make_unique<VrmlMFRotation>(1, v),    std::make_unique<VrmlMFInt32>(3, ints),
