@@ -25,11 +25,6 @@ VrmlFloatFormat VrmlFloatFormat::of(const std::ios_base& stream) noexcept {
 
 char* vrmlFormatFloat(char* first, float value, const VrmlFloatFormat& fmt) noexcept {
   char* const last = first + kVrmlNumberTextMax;
-  // Fixed notation of a huge float would not fit; such a value gets the
-  // general form instead of being cut.
-  if (fmt.format == std::chars_format::fixed && std::fabs(value) >= 1e15f) {
-    return std::to_chars(first, last, value, std::chars_format::general, 9).ptr;
-  }
   const auto r = fmt.hex ? std::to_chars(first, last, value, std::chars_format::hex)
                          : std::to_chars(first, last, value, fmt.format, fmt.precision);
   if (r.ec == std::errc()) return r.ptr;

@@ -24,8 +24,9 @@ struct VrmlFloatFormat {
 };
 
 // Longest text any of the formatters below produces for one number, with room
-// for a separator.
-constexpr std::size_t kVrmlNumberTextMax = 64;
+// for a separator: the fixed form of the largest float with the largest
+// precision taken (40) is 81 characters.
+constexpr std::size_t kVrmlNumberTextMax = 128;
 
 // Each writes one number at `first` (at least kVrmlNumberTextMax bytes free)
 // and answers the end of what it wrote.

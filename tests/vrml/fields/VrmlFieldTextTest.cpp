@@ -12,6 +12,8 @@
 #include <iomanip>
 #include <limits>
 #include <locale>
+#include <random>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -151,13 +153,43 @@ TEST(VrmlFieldTextTest, FloatsFollowTheStreamFormat) {
   EXPECT_EQ(os.str(), "2.5 0.125") << "times keep their round-trip form";
 }
 
+TEST(VrmlFieldTextTest, FloatFormatsMatchPrintf) {
+  // The stream formats mean what they mean to printf in the C locale: %g,
+  // %f and %e with the stream's precision.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> mantissa(-10.0f, 10.0f);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  const struct {
+    std::ios_base& (*manip)(std::ios_base&);
+    const char* conversion;
+  } kFormats[] = {{std::defaultfloat, "g"}, {std::fixed, "f"}, {std::scientific, "e"}};
+  for (int i = 0; i < 3000; ++i) {
+    const float v = mantissa(rng) * std::pow(10.0f, float(exponent(rng)));
+    for (const auto& f : kFormats)
+      for (int precision : {1, 3, 6, 9}) {
+        std::ostringstream os;
+        os << f.manip << std::setprecision(precision) << VrmlSFFloat(v);
+        char expected[128];
+        const std::string format = std::string("%.") + std::to_string(precision) + f.conversion;
+        std::snprintf(expected, sizeof expected, format.c_str(), double(v));
+        ASSERT_EQ(os.str(), expected) << format << " of " << v;
+      }
+  }
+}
+
 TEST(VrmlFieldTextTest, SpecialFloats) {
   std::ostringstream os;
   os << VrmlSFVec3f(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 3.4e38f);
   EXPECT_EQ(os.str(), "inf -inf 3.4e+38");
+  // The longest text a float can take: every digit of the largest float.
   std::ostringstream fixed;
-  fixed << std::fixed << std::setprecision(40) << VrmlSFFloat(3.4e38f) << ' ' << VrmlSFFloat(1e-30f);
-  EXPECT_LT(fixed.str().size(), 200u) << "huge fixed output is bounded";
+  fixed << std::fixed << std::setprecision(40) << VrmlMFFloat(2, std::vector<float>{-3.4028235e38f, 1e-30f}.data());
+  char expected[256];
+  std::snprintf(expected, sizeof expected, "[%.40f, %.40f ]", double(-3.4028235e38f), double(1e-30f));
+  EXPECT_EQ(fixed.str(), expected);
+  std::ostringstream tooPrecise;
+  tooPrecise << std::fixed << std::setprecision(500) << VrmlSFFloat(1.5f);
+  EXPECT_EQ(tooPrecise.str(), "1.5000000000000000000000000000000000000000") << "precision is capped at 40";
 }
 
 TEST(VrmlFieldTextTest, TimesReadBackExactly) {
