@@ -38,8 +38,8 @@
 //   the input ends there.
 // - '[' ']' '{' '}' are symbols.
 //
-// Errors (all thrown as VrmlLoadingError at the offending character's line
-// and column):
+// Errors, thrown as VrmlLoadingError at the offending character's line and
+// column (a token that is too long: at the token's first character):
 //   "Unrecognized token \"%s\""     a byte that starts no token: ' \ a control
 //                                   byte, 0x7F or 0x80..0xFF outside a string
 //                                   (written as \xHH when it is not printable)
