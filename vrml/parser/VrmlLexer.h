@@ -13,10 +13,13 @@
 // The hand-written VRML97 lexer: turns the bytes of a world file, an
 // EXTERNPROTO file or a script string into VrmlTokens.
 //
-// The parser owns one lexer for one parse. It reads a token with nextToken(),
-// may put one back with pushBackToken(), and raises its own errors through
-// error() / errorAt() so that every message carries the document URL, a line
-// and a column in the same form. A lexer is single-threaded and not copyable.
+// VrmlParser holds one lexer, made for one parse, as its lexer state (the
+// input, the pushed-back character and token, line, column and the document
+// URL) and forwards its own nextToken, pushBackToken, getChar, ungetChar and
+// describeToken to it. It raises its errors through error() (at the current
+// position) or errorAt() (at a token's), so that every message carries the
+// document URL, a line and a column in the same form. A lexer is
+// single-threaded and neither copyable nor movable.
 //
 // Tokens:
 // - White space is space, tab, carriage return, newline and the comma.
