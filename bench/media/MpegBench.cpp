@@ -32,6 +32,9 @@ bool prepareStream() {
     char dir[] = "/tmp/lm_media_bench_XXXXXX";
     if (!mkdtemp(dir)) return false;
     streamPath = std::string(dir) + "/movie.m1v";
+    static std::string made;
+    made = dir;
+    std::atexit([] { std::system(("rm -rf '" + made + "'").c_str()); });
     const std::string make =
         "ffmpeg -v error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 10 -c:v mpeg1video -b:v 4M -bf 2 -g 15 "
         "-f mpeg1video " + streamPath;

@@ -288,8 +288,11 @@ unsigned char* readImageIndices(unsigned width, unsigned height, bool interlaced
   }
 
   if (!g.lzw.endCodeSeen) {
-    if (lzwNext() >= 0) imageReaderNote("too much input data, ignoring extra...");
-    if (g.lzw.ranOut || !g.lzw.endCodeSeen) imageReaderNote("missing EOD in data stream (common occurence)");
+    const int extra = lzwNext();
+    if (extra >= 0)
+      imageReaderNote("too much input data, ignoring extra...");
+    else if (extra == -1 && !g.lzw.endCodeSeen)
+      imageReaderNote("missing EOD in data stream (common occurence)");
   }
   if (g.failed) {  // a corrupt code in the extra data
     std::free(indices);
