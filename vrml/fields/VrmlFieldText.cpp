@@ -25,6 +25,14 @@ VrmlFloatFormat VrmlFloatFormat::of(const std::ios_base& stream) noexcept {
 
 char* vrmlFormatFloat(char* first, float value, const VrmlFloatFormat& fmt) noexcept {
   char* const last = first + kVrmlNumberTextMax;
+  if (fmt.hex && std::isfinite(value)) {
+    // As std::hexfloat writes it: sign, "0x", then the digits.
+    char* p = first;
+    if (std::signbit(value)) *p++ = '-';
+    *p++ = '0';
+    *p++ = 'x';
+    return std::to_chars(p, last, std::fabs(value), std::chars_format::hex).ptr;
+  }
   const auto r = fmt.hex ? std::to_chars(first, last, value, std::chars_format::hex)
                          : std::to_chars(first, last, value, fmt.format, fmt.precision);
   if (r.ec == std::errc()) return r.ptr;

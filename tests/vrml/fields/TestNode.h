@@ -6,17 +6,26 @@
 #include <ostream>
 #include <string>
 
-// A node that prints as "Name { }" and counts its deletions.
+class VrmlNodeTypeDecl;
+
+// A node that prints as "Name { }" and counts its deletions. It has no type
+// descriptor: the field tests need only references and text.
+//
+// The members below are written without `override` on purpose: typeDecl and
+// copyNode are pure in the full node class, and the tests build against it as
+// it grows.
 class TestNode : public VrmlNode {
 public:
   explicit TestNode(std::string name, int* deleted = nullptr) : name_(std::move(name)), deleted_(deleted) {}
-  ~TestNode() override {
+  virtual ~TestNode() {
     if (deleted_) ++*deleted_;
   }
-  std::ostream& printNode(std::ostream& os, int indent) const override {
+  virtual std::ostream& printNode(std::ostream& os, int indent) const {
     return os << name_ << " { } #" << indent;
   }
-  std::ostream& writeSimpleChain(std::ostream& os) const override { return os << "<" << name_ << ">"; }
+  virtual std::ostream& writeSimpleChain(std::ostream& os) const { return os << "<" << name_ << ">"; }
+  virtual VrmlNodeTypeDecl* typeDecl() const { return nullptr; }
+  virtual VrmlNode* copyNode() const { return new TestNode(name_, deleted_); }
 
 private:
   std::string name_;

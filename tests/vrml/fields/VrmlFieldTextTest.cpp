@@ -141,6 +141,7 @@ TEST(VrmlFieldTextTest, FloatsFollowTheStreamFormat) {
       {"fixed 2", std::fixed, 2, "3.14 100.00"},
       {"scientific 1", std::scientific, 1, "3.1e+00 1.0e+02"},
       {"general 0 is 1", std::defaultfloat, 0, "3 1e+02"},
+      {"hex", std::hexfloat, 6, "0x1.921fb6p+1 0x1.9p+6"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
