@@ -381,6 +381,63 @@ TEST(MpegStream, HeadersThatCannotBeDecodedAreRefused) {
   }
 }
 
+// A 16 x 16 stream written bit by bit: an I picture of one grey macroblock,
+// then a P picture that repeats it through a zero motion vector.
+Bytes handMadeStream(int forwardFCode, bool endCode) {
+  BitWriter w;
+  sequenceHeader(w, 16, 16);
+  w.put(0x00000100, 32);  // I picture
+  w.put(0, 10);
+  w.put(1, 3);
+  w.put(0xFFFF, 16);
+  w.put(0, 1);  // no extra information
+  w.align();
+  w.put(0x00000101, 32);
+  w.put(8, 5);  // quantiser scale
+  w.put(0, 1);
+  w.put("1 1");  // address increment 1, intra
+  for (int i = 0; i < 4; ++i) w.put("100 10");  // luminance: DC size 0, end of block
+  for (int i = 0; i < 2; ++i) w.put("00 10");   // chrominance likewise
+  w.align();
+  w.put(0x00000100, 32);  // P picture
+  w.put(1, 10);
+  w.put(2, 3);
+  w.put(0xFFFF, 16);
+  w.put(0, 1);
+  w.put(uint32_t(forwardFCode), 3);
+  w.put(0, 1);
+  w.align();
+  w.put(0x00000101, 32);
+  w.put(8, 5);
+  w.put(0, 1);
+  w.put("1 001 1 1");  // address increment 1, forward only, vector (0, 0)
+  w.align();
+  if (endCode) w.put(0x000001B7, 32);
+  return w.bytes();
+}
+
+TEST(MpegStream, HandMadePictures) {
+  const struct {
+    const char* what;
+    int fCode;
+    bool endCode;
+    int frames;
+  } kCases[] = {
+      {"I then P, with end code", 1, true, 3},
+      {"I then P, without end code", 1, false, 3},
+      {"f_code 0 ends decoding at the P picture", 0, true, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Movie m;
+    readMovie(handMadeStream(c.fCode, c.endCode), &m);
+    ASSERT_EQ(m.count, c.frames);
+    EXPECT_EQ(m.width, 16);
+    for (int f = 0; f < m.count; ++f)
+      for (int i = 0; i < 16 * 16 * 3; ++i) ASSERT_EQ(m.frames[f][i], 128) << "frame " << f;
+  }
+}
+
 TEST(MpegStream, RepeatedSequenceHeaders) {
   if (!haveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
   const Bytes a = makeStream("seqA", "-f lavfi -i testsrc=size=32x32:rate=25 -frames:v 7 -bf 2 -g 4");
