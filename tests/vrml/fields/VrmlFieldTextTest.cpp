@@ -267,6 +267,50 @@ TEST(VrmlFieldTextTest, ReadNumbers) {
   }
 }
 
+TEST(VrmlFieldTextTest, EveryNumericTypeReadsBackThroughTheNumberList) {
+  // Random values of each type written with nine significant digits (enough
+  // for any float) read back to an equal field.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> f(-1e6f, 1e6f);
+  std::uniform_int_distribution<int32_t> i(INT32_MIN, INT32_MAX);
+  std::uniform_real_distribution<double> t(0, 2e9);
+  std::vector<float> floats(40);
+  for (float& v : floats) v = f(rng);
+  std::vector<int32_t> ints(10);
+  for (int32_t& v : ints) v = i(rng);
+  std::vector<double> times(10);
+  for (double& v : times) v = t(rng);
+  std::unique_ptr<VrmlField> fields[] = {
+      std::make_unique<VrmlSFFloat>(floats[0]),
+      std::make_unique<VrmlSFVec2f>(floats.data()),
+      std::make_unique<VrmlSFVec3f>(floats.data()),
+      std::make_unique<VrmlSFColor>(floats.data()),
+      std::make_unique<VrmlSFRotation>(floats.data()),
+      std::make_unique<VrmlSFInt32>(ints[0]),
+      std::make_unique<VrmlSFTime>(times[0]),
+      std::make_unique<VrmlSFBool>(true),
+      std::make_unique<VrmlMFFloat>(40, floats.data()),
+      std::make_unique<VrmlMFVec2f>(20, floats.data()),
+      std::make_unique<VrmlMFVec3f>(13, floats.data()),
+      std::make_unique<VrmlMFColor>(1, floats.data()),
+      std::make_unique<VrmlMFRotation>(10, floats.data()),
+      std::make_unique<VrmlMFInt32>(10, ints.data()),
+      std::make_unique<VrmlMFTime>(10, times.data()),
+  };
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field->typeName());
+    std::ostringstream os;
+    os << std::setprecision(9) << *field;
+    std::string s = os.str();
+    if (field->typeCode() == VrmlField::SFBOOL) s = "1";  // booleans are words in text
+    std::vector<double> numbers;
+    ASSERT_TRUE(vrmlReadNumbers(s.data(), s.size(), numbers)) << s;
+    const auto back = fieldFromDoubles(field->typeCode(), numbers.size(), numbers.data());
+    ASSERT_NE(back, nullptr) << s;
+    EXPECT_TRUE(back->equals(*field)) << s;
+  }
+}
+
 TEST(VrmlFieldTextTest, PrintedNumbersReadBack) {
   // Text written by the fields is text the number reader takes, through
   // fieldFromDoubles, back to an equal field.
