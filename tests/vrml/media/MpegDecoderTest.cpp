@@ -438,6 +438,32 @@ TEST(MpegStream, HandMadePictures) {
   }
 }
 
+// A D picture: one intra DC value a block, and a bit ending each macroblock.
+TEST(MpegStream, DcOnlyPicture) {
+  BitWriter w;
+  sequenceHeader(w, 16, 16);
+  w.put(0x00000100, 32);
+  w.put(0, 10);
+  w.put(4, 3);
+  w.put(0xFFFF, 16);
+  w.put(0, 1);
+  w.align();
+  w.put(0x00000101, 32);
+  w.put(8, 5);
+  w.put(0, 1);
+  w.put("1 1");                                // address increment, type
+  w.put("01 11");                              // Y0: size 2, differential 3
+  for (int i = 0; i < 3; ++i) w.put("100");    // Y1-Y3: differential 0
+  w.put("00 00");                              // Cb, Cr: size 0
+  w.put("1");                                  // end of macroblock
+  w.align();
+  w.put(0x000001B7, 32);
+  Movie m;
+  readMovie(w.bytes(), &m);
+  ASSERT_EQ(m.count, 1);
+  for (int i = 0; i < 16 * 16 * 3; ++i) ASSERT_EQ(m.frames[0][i], 131) << i;  // (1024 + 24 + 4) >> 3
+}
+
 TEST(MpegStream, RepeatedSequenceHeaders) {
   if (!haveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
   const Bytes a = makeStream("seqA", "-f lavfi -i testsrc=size=32x32:rate=25 -frames:v 7 -bf 2 -g 4");

@@ -69,6 +69,10 @@ const Case kCases[] = {
      "26,27,20,21,22,23,25,26,27,28,21,22,23,24,26,27,28,30,22,23,24,26,27,28,30,31,23,24,25,27,28,30,31,33",
      35},
     {"odd_size", "testsrc=size=100x60:rate=25", "-g 8 -bf 2 -b:v 300k", 35},
+    // A still picture: predicted pictures made almost only of skipped
+    // macroblocks, in P and in B pictures.
+    {"skipped", "smptebars=size=176x144:rate=25", "-g 12 -bf 2 -b:v 300k", 35},
+    {"full_pel_search", "testsrc2=size=160x128:rate=25,scroll=h=0.02", "-g 10 -bf 1 -b:v 600k -me_method zero", 35},
 };
 
 class MpegReference : public ::testing::TestWithParam<Case> {};
