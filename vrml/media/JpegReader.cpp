@@ -2,6 +2,7 @@
 
 #include "vrml/media/MediaLimits.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,19 @@ struct JpegError {
 };
 
 constexpr int kRowsPerRead = 5;
+// A progressive file may hold any number of scans, each a pass over the whole
+// image; real files have a few dozen at most.
+constexpr int kMaxScans = 1000;
+
+// Stops a decode whose file repeats scans without end.
+void jpegProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  const j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number > kMaxScans) {
+    std::fprintf(stderr, "JPEG: more than %d scans\n", kMaxScans);
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+  }
+}
 
 }  // namespace
 
@@ -44,6 +58,9 @@ unsigned char* readJpegFile(FILE* file, int* width, int* height, int* components
     return nullptr;
   }
   jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
+  jpeg_progress_mgr progress = {};
+  progress.progress_monitor = jpegProgress;
+  info.progress = &progress;
   jpeg_stdio_src(&info, file);
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&info);
@@ -64,6 +81,10 @@ unsigned char* readJpegFile(FILE* file, int* width, int* height, int* components
     jpeg_destroy_decompress(&info);
     return nullptr;
   }
+  // The library's own buffers (a whole-image coefficient store for
+  // progressive files) are bounded too: past this it fails instead of
+  // allocating.
+  info.mem->max_memory_to_use = long(2 * std::min<uint64_t>(kMaxImageBytes, mediaFrameMemoryLimit()) + (16 << 20));
   jpeg_start_decompress(&info);
 
   const size_t w = info.output_width;
