@@ -32,4 +32,12 @@ private:
   int* deleted_;
 };
 
+// x = x, written so that compilers do not flag the self-assignment that the
+// tests make on purpose.
+template <class T>
+void selfAssign(T& x) {
+  T& alias = x;
+  x = alias;
+}
+
 #endif

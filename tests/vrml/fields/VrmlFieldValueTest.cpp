@@ -102,7 +102,7 @@ TEST(VrmlSFValueTest, Strings) {
   EXPECT_NE(copy.get(), s.get());
   s.setValue(s.get());  // its own text
   EXPECT_STREQ(s.get(), "xyz");
-  s = s;
+  selfAssign(s);
   EXPECT_STREQ(s.get(), "xyz");
   EXPECT_TRUE(copy.assign(null));
   EXPECT_EQ(copy.get(), nullptr);
@@ -162,7 +162,7 @@ TEST(VrmlSFNodeTest, SettingTheHeldNodeKeepsIt) {
   EXPECT_EQ(deleted, 0);
   EXPECT_EQ(n->refCount(), 1);
   EXPECT_TRUE(f.assign(f));
-  f = f;
+  selfAssign(f);
   EXPECT_EQ(deleted, 0);
   EXPECT_EQ(n->refCount(), 1);
   f.setValue(nullptr);

@@ -139,7 +139,7 @@ TEST(VrmlMFFieldTest, CopyOnWriteKeepsTheOriginal) {
 
   // Self-assignment keeps the block.
   const auto* before = a.block();
-  a = a;
+  selfAssign(a);
   EXPECT_TRUE(a.assign(a));
   EXPECT_EQ(a.block(), before);
   EXPECT_EQ(a.block()->refCount(), 1);
@@ -274,7 +274,7 @@ TEST(VrmlMFNodeTest, CopiesAndEquality) {
     z = x;
     EXPECT_TRUE(z.equals(x));
     EXPECT_EQ(a->refCount(), 3);
-    z = z;
+    selfAssign(z);
     EXPECT_EQ(a->refCount(), 3);
     VrmlMFNode small;
     small.append(b);
@@ -327,7 +327,7 @@ TEST(VrmlMFStringTest, TextsAndEquality) {
   VrmlMFString u;
   EXPECT_TRUE(u.assign(s));
   EXPECT_TRUE(u.equals(s));
-  u = u;
+  selfAssign(u);
   EXPECT_TRUE(u.equals(s));
   u.setValues(1, texts);
   EXPECT_EQ(u.size(), 1);
