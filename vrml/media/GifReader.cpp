@@ -256,7 +256,7 @@ unsigned char* readImageIndices(unsigned width, unsigned height, bool interlaced
   int pass = 0;
   unsigned y = 0;
   bool full = false;
-  for (unsigned row = 0; row < height && !full; ++row) {
+  for (unsigned row = 0; row < height && !full && y < height; ++row) {
     unsigned char* line = indices + size_t(y) * width;
     for (unsigned x = 0; x < width; ++x) {
       const int v = lzwNext();
