@@ -1,0 +1,65 @@
+#include "vrml/core/VrmlBuiltInTypes.h"
+
+#include "vrml/core/VrmlCoreHooks.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+
+#include <cstring>
+
+const char* const VrmlBuiltInTypes::kNames[kCount] = {
+    "Anchor",        "Appearance",        "AudioClip",
+    "Background",    "Billboard",         "Box",
+    "Collision",     "Color",             "ColorInterpolator",
+    "Cone",          "Coordinate",        "CoordinateInterpolator",
+    "Cylinder",      "CylinderSensor",    "DirectionalLight",
+    "ElevationGrid", "Extrusion",         "Fog",
+    "FontStyle",     "Group",             "IndexedFaceSet",
+    "IndexedLineSet", "ImageTexture",     "Inline",
+    "LOD",           "Material",          "MovieTexture",
+    "NavigationInfo", "Normal",           "NormalInterpolator",
+    "OrientationInterpolator", "PixelTexture", "PlaneSensor",
+    "PointLight",    "PointSet",          "PositionInterpolator",
+    "ProximitySensor", "ScalarInterpolator", "Script",
+    "Shape",         "Sound",             "Sphere",
+    "SphereSensor",  "SpotLight",         "Switch",
+    "Text",          "TextureCoordinate", "TextureTransform",
+    "TimeSensor",    "TouchSensor",       "Transform",
+    "Viewpoint",     "VisibilitySensor",  "WorldInfo",
+};
+
+int VrmlBuiltInTypes::indexOf(const char* name) noexcept {
+  if (!name) return -1;
+  for (std::size_t i = 0; i < kCount; ++i)
+    if (std::strcmp(kNames[i], name) == 0) return int(i);
+  return -1;
+}
+
+bool VrmlBuiltInTypes::add(VrmlNodeTypeDecl* type) {
+  if (!type) return false;
+  const int i = indexOf(type->name());
+  if (i < 0) return false;
+  if (slots_[i]) return slots_[i] == type;
+  slots_[i] = type->retain();
+  return true;
+}
+
+VrmlNodeTypeDecl* VrmlBuiltInTypes::lookup(const char* name) const noexcept {
+  const int i = indexOf(name);
+  return i < 0 ? nullptr : slots_[i];
+}
+
+std::size_t VrmlBuiltInTypes::size() const noexcept {
+  std::size_t n = 0;
+  for (const VrmlNodeTypeDecl* t : slots_) n += t != nullptr;
+  return n;
+}
+
+void VrmlBuiltInTypes::fillIfEmpty() {
+  // A node class's declareType may itself make a scope; that must not start
+  // the filling again.
+  if (filling_ || !empty()) return;
+  const auto declare = vrmlCoreHooks().declareBuiltInTypes;
+  if (!declare) return;
+  filling_ = true;
+  declare(*this);
+  filling_ = false;
+}

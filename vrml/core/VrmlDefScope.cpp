@@ -1,0 +1,137 @@
+#include "vrml/core/VrmlDefScope.h"
+
+#include "vrml/core/VrmlBuiltInTypes.h"
+#include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/system/System.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// Holes are squeezed out of the DEF list once they are this many and more
+// than half of it: forgetting stays cheap when a world's nodes die in order.
+constexpr std::size_t kMinHolesToCompact = 64;
+
+bool sameText(const char* a, const char* b) noexcept { return std::strcmp(a, b) == 0; }
+}  // namespace
+
+VrmlDefScope::VrmlDefScope(VrmlDefScope* parent) : parent_(parent) {
+  if (parent_) parent_->children_.push_back(this);
+  builtInTypes().fillIfEmpty();
+}
+
+VrmlDefScope::~VrmlDefScope() {
+  // Nothing may reach this scope once it is gone: children lose their parent
+  // (a PROTO type may outlive the file it was declared in), nodes their
+  // scope link.
+  for (VrmlDefScope* c : children_) c->parent_ = nullptr;
+  children_.clear();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+  }
+  for (VrmlNode* n : linked_) n->scope_ = nullptr;
+  linked_.clear();
+  defNodes_.clear();
+  defCount_.clear();
+  // Releasing a type may delete its body; those nodes live in the type's own
+  // scope, never in this one, and this scope's routes are still intact.
+  std::vector<VrmlNodeTypeDecl*> types;
+  types.swap(types_);
+  for (VrmlNodeTypeDecl* t : types) t->release();
+}
+
+VrmlNodeTypeDecl* VrmlDefScope::lookupLocalType(const char* name) const {
+  if (!name) return nullptr;
+  for (VrmlNodeTypeDecl* t : types_)
+    if (sameText(t->name(), name)) return t;
+  return nullptr;
+}
+
+VrmlNodeTypeDecl* VrmlDefScope::lookupType(const char* name) const {
+  if (!name) return nullptr;
+  for (const VrmlDefScope* s = this; s; s = s->parent_)
+    if (VrmlNodeTypeDecl* t = s->lookupLocalType(name)) return t;
+  return builtInTypes().lookup(name);
+}
+
+VrmlNodeTypeDecl* VrmlDefScope::firstLocalType() const {
+  return types_.empty() ? nullptr : types_.front()->retain();
+}
+
+bool VrmlDefScope::registerType(VrmlNodeTypeDecl* type) {
+  if (!type) return false;
+  if (lookupType(type->name())) {
+    activeSystem->reportWarning("PROTO %s already defined\n", type->name());
+    return false;
+  }
+  types_.push_back(type->retain());
+  return true;
+}
+
+VrmlNode* VrmlDefScope::lookupDefNode(const char* name) const {
+  if (!name) return nullptr;
+  for (std::size_t i = defBegin_; i < defNodes_.size(); ++i) {
+    VrmlNode* n = defNodes_[i];
+    if (n && sameText(n->defName(), name)) return n;
+  }
+  return nullptr;
+}
+
+void VrmlDefScope::registerDefNode(VrmlNode* node) {
+  if (!node) return;
+  defNodes_.push_back(node);
+  ++defCount_[node];
+}
+
+std::vector<VrmlNode*> VrmlDefScope::defNodes() const {
+  std::vector<VrmlNode*> out;
+  out.reserve(defNodes_.size() - defHoles_);
+  for (std::size_t i = defBegin_; i < defNodes_.size(); ++i)
+    if (defNodes_[i]) out.push_back(defNodes_[i]);
+  return out;
+}
+
+void VrmlDefScope::dropDefEntries(const VrmlNode* node) {
+  auto it = defCount_.find(node);
+  if (it == defCount_.end()) return;
+  unsigned left = it->second;
+  defCount_.erase(it);
+  for (std::size_t i = defBegin_; i < defNodes_.size() && left > 0; ++i) {
+    if (defNodes_[i] != node) continue;
+    defNodes_[i] = nullptr;
+    ++defHoles_;
+    --left;
+  }
+  while (defBegin_ < defNodes_.size() && !defNodes_[defBegin_]) ++defBegin_;
+  if (defHoles_ >= kMinHolesToCompact && defHoles_ * 2 > defNodes_.size()) {
+    defNodes_.erase(std::remove(defNodes_.begin(), defNodes_.end(), nullptr), defNodes_.end());
+    defBegin_ = 0;
+    defHoles_ = 0;
+  }
+}
+
+bool VrmlDefScope::appendRoute(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toNode,
+                               const char* toEventIn) {
+  return routes_.append(fromNode, fromEventOut, toNode, toEventIn);
+}
+
+int VrmlDefScope::removeRoute(const VrmlNode* fromNode, const char* fromEventOut,
+                              const VrmlNode* toNode, const char* toEventIn) {
+  return routes_.removeRoute(fromNode, fromEventOut, toNode, toEventIn);
+}
+
+void VrmlDefScope::forgetNode(VrmlNode* node) {
+  if (!node) return;
+  dropDefEntries(node);
+  routes_.removeNodeRoutes(node);
+}
+
+VrmlBuiltInTypes& VrmlDefScope::builtInTypes() {
+  // Built on first use and never destroyed: nodes and scopes that die during
+  // static destruction may still look types up.
+  static VrmlBuiltInTypes* list = new VrmlBuiltInTypes;
+  return *list;
+}

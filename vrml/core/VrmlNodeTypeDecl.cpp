@@ -1,0 +1,393 @@
+#include "vrml/core/VrmlNodeTypeDecl.h"
+
+#include "vrml/core/VrmlCoreHooks.h"
+#include "vrml/core/VrmlDefScope.h"
+#include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlTextUtil.h"
+#include "vrml/fields/VrmlMFNode.h"
+#include "vrml/fields/VrmlMFString.h"
+#include "vrml/fields/VrmlSFNode.h"
+#include "vrml/fields/VrmlSFString.h"
+#include "vrml/system/Doc2.h"
+#include "vrml/system/System.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <unordered_set>
+
+namespace {
+
+const VrmlInterfaceDecl* findDecl(const VrmlInterfaceList& list, const char* name) {
+  if (!name) return nullptr;
+  for (const VrmlInterfaceDecl& d : list)
+    if (std::strcmp(d.name(), name) == 0) return &d;
+  return nullptr;
+}
+
+VrmlInterfaceDecl* findDecl(VrmlInterfaceList& list, const char* name) {
+  return const_cast<VrmlInterfaceDecl*>(findDecl(static_cast<const VrmlInterfaceList&>(list), name));
+}
+
+std::ostream& blanks(std::ostream& os, int n) {
+  for (int i = 0; i < n; ++i) os << ' ';
+  return os;
+}
+
+const char* typeNameOf(VrmlFieldTypeCode t) {
+  const char* n = VrmlField::typeNameFromCode(t);
+  return n ? n : "";
+}
+
+// A node name that a route or USE can be written with.
+bool writableName(const VrmlNode* n) { return n && n->hasDefName() && n->defName()[0] != '#'; }
+
+}  // namespace
+
+// ---- VrmlInterfaceDecl ----
+
+VrmlInterfaceDecl::VrmlInterfaceDecl(const char* name, VrmlFieldTypeCode type,
+                                     std::unique_ptr<VrmlField> defaultValue)
+    : name_(name ? name : ""), type_(type), default_(std::move(defaultValue)) {}
+
+VrmlInterfaceDecl::VrmlInterfaceDecl(const VrmlInterfaceDecl& o)
+    : name_(o.name_),
+      type_(o.type_),
+      default_(o.default_ ? o.default_->clone() : nullptr),
+      isTargets_(o.isTargets_) {}
+
+VrmlInterfaceDecl& VrmlInterfaceDecl::operator=(const VrmlInterfaceDecl& o) {
+  if (this != &o) {
+    name_ = o.name_;
+    type_ = o.type_;
+    default_ = o.default_ ? o.default_->clone() : nullptr;
+    isTargets_ = o.isTargets_;
+  }
+  return *this;
+}
+
+void VrmlInterfaceDecl::addISTarget(VrmlNode* node, const char* fieldName) {
+  isTargets_.push_back(VrmlISTarget{node, fieldName ? fieldName : ""});
+}
+
+// ---- VrmlNodeTypeDecl ----
+
+VrmlNodeTypeDecl::VrmlNodeTypeDecl(const char* name, Creator creator)
+    : name_(name ? name : "<unnamed type>"), creator_(creator) {}
+
+VrmlNodeTypeDecl::~VrmlNodeTypeDecl() {
+  // The body goes first: its nodes leave the body's scope as they die.
+  implementation_.reset();
+  scope_.reset();
+}
+
+void VrmlNodeTypeDecl::release() noexcept {
+  assert(refCount_ > 0 && "a node type released more often than retained");
+  if (--refCount_ <= 0) delete this;
+}
+
+void VrmlNodeTypeDecl::declareEventIn(const char* name, VrmlFieldTypeCode type) {
+  eventIns_.emplace_back(name, type);
+}
+
+void VrmlNodeTypeDecl::declareEventOut(const char* name, VrmlFieldTypeCode type) {
+  eventOuts_.emplace_back(name, type);
+}
+
+void VrmlNodeTypeDecl::declareField(const char* name, VrmlFieldTypeCode type) {
+  fields_.emplace_back(name, type, createField(type));
+}
+
+void VrmlNodeTypeDecl::declareField(const char* name, VrmlFieldTypeCode type,
+                                    const VrmlField& defaultValue) {
+  if (defaultValue.typeCode() != type) {
+    activeSystem->reportError("Default of type %s for %s field %s of %s node ignored.\n",
+                              typeNameOf(defaultValue.typeCode()), typeNameOf(type),
+                              name ? name : "", name_.c_str());
+    declareField(name, type);
+    return;
+  }
+  fields_.emplace_back(name, type, defaultValue.clone());
+}
+
+void VrmlNodeTypeDecl::declareExposedField(const char* name, VrmlFieldTypeCode type) {
+  const std::string n = name ? name : "";
+  declareField(n.c_str(), type);
+  declareEventIn(("set_" + n).c_str(), type);
+  declareEventOut((n + "_changed").c_str(), type);
+}
+
+void VrmlNodeTypeDecl::declareExposedField(const char* name, VrmlFieldTypeCode type,
+                                           const VrmlField& defaultValue) {
+  const std::string n = name ? name : "";
+  declareField(n.c_str(), type, defaultValue);
+  declareEventIn(("set_" + n).c_str(), type);
+  declareEventOut((n + "_changed").c_str(), type);
+}
+
+void VrmlNodeTypeDecl::setFieldDefault(const char* name, const VrmlField* value) {
+  VrmlInterfaceDecl* d = findDecl(fields_, name);
+  if (!d) {
+    activeSystem->reportError("setFieldDefault for field %s of %s failed: no such field.",
+                              name ? name : "", name_.c_str());
+    return;
+  }
+  d->setDefaultValue(value ? value->clone() : nullptr);
+}
+
+void VrmlNodeTypeDecl::openScope(VrmlDefScope* parent) {
+  if (!scope_) scope_ = std::make_unique<VrmlDefScope>(parent);
+}
+
+void VrmlNodeTypeDecl::addImplementationNode(VrmlNode* node) {
+  if (!implementation_) implementation_ = std::make_unique<VrmlMFNode>();
+  implementation_->append(node);
+}
+
+void VrmlNodeTypeDecl::setUrls(std::unique_ptr<VrmlMFString> urls, const Doc2* relative) {
+  if (implementation_) return;
+  urls_ = std::move(urls);
+  relativeDoc_ = relative ? std::make_unique<Doc2>(*relative) : nullptr;
+}
+
+void VrmlNodeTypeDecl::setActualUrl(const char* url) {
+  actualUrl_ = url ? std::make_unique<VrmlSFString>(url) : nullptr;
+}
+
+const char* VrmlNodeTypeDecl::actualUrl() const noexcept {
+  return actualUrl_ ? actualUrl_->get() : nullptr;
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::fieldType(const char* name) const {
+  return interfaceType(fields_, name);
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::eventInType(const char* name) const {
+  VrmlFieldTypeCode t = interfaceType(eventIns_, name);
+  if (t == 0 && name && !startsWith(name, "set_"))
+    t = interfaceType(eventIns_, ("set_" + std::string(name)).c_str());
+  return t;
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::eventOutType(const char* name) const {
+  VrmlFieldTypeCode t = interfaceType(eventOuts_, name);
+  if (t == 0 && name && !endsWith(name, "_changed"))
+    t = interfaceType(eventOuts_, (std::string(name) + "_changed").c_str());
+  return t;
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::exposedFieldType(const char* name) const {
+  const VrmlFieldTypeCode t = fieldType(name);
+  return t != 0 && t == eventInType(name) && t == eventOutType(name) ? t : 0;
+}
+
+const VrmlField* VrmlNodeTypeDecl::defaultValue(const char* fieldName) const {
+  const VrmlInterfaceDecl* d = findDecl(fields_, fieldName);
+  return d ? d->defaultValue() : nullptr;
+}
+
+const VrmlISTargetList* VrmlNodeTypeDecl::isTargets(const char* interfaceName) const {
+  for (const VrmlInterfaceList* list : {&fields_, &eventIns_, &eventOuts_})
+    if (const VrmlInterfaceDecl* d = findDecl(*list, interfaceName)) return &d->isTargets();
+  return nullptr;
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::interfaceType(const VrmlInterfaceList& list, const char* name) {
+  const VrmlInterfaceDecl* d = findDecl(list, name);
+  return d ? d->type() : 0;
+}
+
+VrmlNode* VrmlNodeTypeDecl::firstImplNode() const {
+  return implementation_ && implementation_->size() > 0 ? implementation_->element(0) : nullptr;
+}
+
+VrmlNode* VrmlNodeTypeDecl::createNode(VrmlScene* scene) {
+  if (creator_) return creator_(scene);
+  const auto create = vrmlCoreHooks().createProtoInstance;
+  return create ? create(this, scene) : nullptr;
+}
+
+void VrmlNodeTypeDecl::addIS(const char* interfaceName, VrmlNode* node, const char* fieldName) {
+  if (!interfaceName || !node || !fieldName) return;
+  const VrmlNodeTypeDecl* nodeType = node->typeDecl();
+  activeSystem->reportDebug("%s::addIS(%s, %s::%s.%s)\n", name_.c_str(), interfaceName,
+                            nodeType ? nodeType->name() : "", node->defName(), fieldName);
+  for (VrmlInterfaceList* list : {&fields_, &eventIns_, &eventOuts_})
+    if (VrmlInterfaceDecl* d = findDecl(*list, interfaceName)) d->addISTarget(node, fieldName);
+  // An exposed interface field also reaches the body through set_name and
+  // leaves it as name_changed.
+  if (exposedFieldType(interfaceName)) {
+    const std::string n = interfaceName;
+    if (VrmlInterfaceDecl* d = findDecl(eventIns_, ("set_" + n).c_str()))
+      d->addISTarget(node, fieldName);
+    if (VrmlInterfaceDecl* d = findDecl(eventOuts_, (n + "_changed").c_str()))
+      d->addISTarget(node, fieldName);
+  }
+}
+
+void VrmlNodeTypeDecl::nameUnnamedTargets(const VrmlInterfaceList& list) {
+  for (const VrmlInterfaceDecl& d : list)
+    for (const VrmlISTarget& t : d.isTargets()) {
+      if (!t.node || t.node->hasDefName()) continue;
+      // Instances find the clones of IS targets by DEF name; the writers
+      // never write a name that starts with '#'.
+      std::ostringstream s;
+      s << '#' << std::hex << reinterpret_cast<std::uintptr_t>(t.node);
+      t.node->setInternalName(s.str());
+    }
+}
+
+VrmlMFNode* VrmlNodeTypeDecl::implementation() {
+  if (!implementation_ && urls_) loadExternProto();
+  if (prepared_) return implementation_.get();
+  nameUnnamedTargets(fields_);
+  // The body holds the PROTO's defaults before instances clone it.
+  for (const VrmlInterfaceDecl& d : fields_) {
+    if (!d.defaultValue()) continue;
+    for (const VrmlISTarget& t : d.isTargets())
+      if (t.node) t.node->assignField(t.fieldName.c_str(), d.defaultValue());
+  }
+  nameUnnamedTargets(eventIns_);
+  nameUnnamedTargets(eventOuts_);
+  prepared_ = true;
+  return implementation_.get();
+}
+
+namespace {
+// Every node reachable from the body through declared node-valued fields.
+void collectBody(VrmlNode* n, std::unordered_set<VrmlNode*>& seen, std::vector<VrmlNode*>& out) {
+  if (!n || !seen.insert(n).second) return;
+  out.push_back(n);
+  const VrmlNodeTypeDecl* t = n->typeDecl();
+  if (!t) return;
+  for (const VrmlInterfaceDecl& d : t->fields()) {
+    const VrmlField* v = n->fieldValue(d.name());
+    if (!v || !v->containsNodes()) continue;
+    if (v->typeCode() == VrmlField::SFNODE) {
+      collectBody(static_cast<const VrmlSFNode*>(v)->get(), seen, out);
+    } else if (v->typeCode() == VrmlField::MFNODE) {
+      const auto* m = static_cast<const VrmlMFNode*>(v);
+      for (int i = 0; i < m->size(); ++i) collectBody(m->element(i), seen, out);
+    }
+  }
+}
+}  // namespace
+
+void VrmlNodeTypeDecl::loadExternProto() {
+  if (implementation_ || !urls_ || loadTried_) return;
+  // Once: reading means a download per URL, and a world may hold many
+  // instances of a type whose server does not answer.
+  loadTried_ = true;
+  const auto read = vrmlCoreHooks().readExternProto;
+  VrmlNodeTypeDecl* loaded = read ? read(*urls_, relativeDoc_.get()) : nullptr;
+  if (!loaded) {
+    activeSystem->reportWarning("Couldn't read EXTERNPROTO %s\n", name_.c_str());
+    return;
+  }
+  scope_ = std::move(loaded->scope_);
+  implementation_ = std::move(loaded->implementation_);
+  eventIns_ = std::move(loaded->eventIns_);
+  eventOuts_ = std::move(loaded->eventOuts_);
+  fields_ = std::move(loaded->fields_);
+  prepared_ = loaded->prepared_;
+  setActualUrl(loaded->actualUrl());
+  // The body nodes now belong to this type.
+  if (implementation_) {
+    std::unordered_set<VrmlNode*> seen;
+    std::vector<VrmlNode*> body;
+    for (int i = 0; i < implementation_->size(); ++i)
+      collectBody(implementation_->element(i), seen, body);
+    for (VrmlNode* n : body)
+      if (n->protoDefinition() == loaded) n->setProtoDefinition(this);
+  }
+  loaded->release();
+}
+
+void VrmlNodeTypeDecl::printExternDeclaration(std::ostream& os, int indent) const {
+  // Never read, so there is no body to write: the declaration goes back
+  // as it was read, with its URLs.
+  blanks(os, indent) << "EXTERNPROTO " << name_ << " [\n";
+  for (const VrmlInterfaceDecl& d : fields_)
+    blanks(os, indent + 2) << (exposedFieldType(d.name()) ? "exposedField " : "field ")
+                           << typeNameOf(d.type()) << ' ' << d.name() << '\n';
+  for (const VrmlInterfaceDecl& d : eventIns_) {
+    if (fieldType(d.name()) || (startsWith(d.name(), "set_") && exposedFieldType(d.name() + 4)))
+      continue;
+    blanks(os, indent + 2) << "eventIn " << typeNameOf(d.type()) << ' ' << d.name() << '\n';
+  }
+  for (const VrmlInterfaceDecl& d : eventOuts_) {
+    const std::string base = copyTrimmed(d.name(), 0, 8);
+    if (fieldType(d.name()) || (endsWith(d.name(), "_changed") && exposedFieldType(base.c_str())))
+      continue;
+    blanks(os, indent + 2) << "eventOut " << typeNameOf(d.type()) << ' ' << d.name() << '\n';
+  }
+  blanks(os, indent) << ']';
+  for (int i = 0; i < urls_->size(); ++i) {
+    os << ' ';
+    VrmlSFString(urls_->element(i)).printValue(os, 0);
+  }
+  os << '\n';
+}
+
+std::ostream& VrmlNodeTypeDecl::printDeclaration(std::ostream& os, int indent) const {
+  if (isUnloadedExternProto()) {
+    printExternDeclaration(os, indent);
+    return os;
+  }
+  blanks(os, indent);
+  if (implementation_)
+    for (int i = 0; i < implementation_->size(); ++i)
+      if (VrmlNode* n = implementation_->element(i)) n->clearVisited();
+  os << "PROTO " << name_ << " [\n";
+  for (const VrmlInterfaceDecl& d : fields_) {
+    blanks(os, indent + 2) << "exposedField " << typeNameOf(d.type()) << ' ' << d.name() << ' ';
+    if (d.defaultValue()) {
+      d.defaultValue()->printValue(os, 0);
+    } else if (const auto fresh = createField(d.type())) {
+      // A field read without a default still needs one to read back.
+      fresh->printValue(os, 0);
+    }
+    os << '\n';
+  }
+  for (const VrmlInterfaceDecl& d : eventOuts_) {
+    const std::string base = copyTrimmed(d.name(), 0, 8);
+    if (fieldType(d.name()) || (endsWith(d.name(), "_changed") && fieldType(base.c_str())))
+      continue;
+    blanks(os, indent + 2) << "eventOut " << typeNameOf(d.type()) << ' ' << d.name() << " \n";
+  }
+  for (const VrmlInterfaceDecl& d : eventIns_) {
+    if (fieldType(d.name()) || (startsWith(d.name(), "set_") && fieldType(d.name() + 4))) continue;
+    blanks(os, indent + 2) << "eventIn " << typeNameOf(d.type()) << ' ' << d.name() << " \n";
+  }
+  blanks(os, indent) << "]\n";
+  blanks(os, indent) << "{\n";
+  // PROTOs declared inside the body come first, or the body would not read
+  // back.
+  if (scope_)
+    for (const VrmlNodeTypeDecl* t : scope_->types()) {
+      t->printDeclaration(os, indent + 2);
+      os << '\n';
+    }
+  if (implementation_) implementation_->printNodes(os, indent + 2);
+  os << '\n';
+  if (scope_)
+    for (const VrmlRoute& r : scope_->routes().routes()) {
+      if (!writableName(r.fromNode()) || !writableName(r.toNode())) {
+        activeSystem->reportWarning("Reference to unnamed node can't be saved.");
+        continue;
+      }
+      blanks(os, indent + 2) << "ROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut()
+                             << " TO " << r.toNode()->defName() << '.' << r.toEventIn() << '\n';
+    }
+  os << "}\n";
+  return os;
+}
+
+std::ostream& VrmlNodeTypeDecl::writeSimpleChain(std::ostream& os) const {
+  if (implementation_)
+    for (int i = 0; i < implementation_->size(); ++i)
+      if (VrmlNode* n = implementation_->element(i)) n->clearVisited();
+  return os << "P" << "PROTO " << name_ << "#" << "#";
+}
