@@ -59,8 +59,13 @@ VrmlMFNode& VrmlMFNode::operator=(const VrmlMFNode& o) {
 }
 
 VrmlMFNode::~VrmlMFNode() {
-  for (int i = 0; i < size_; ++i)
-    if (nodes_[i]) nodes_[i]->release();
+  // Detach the slots first: a node deleted by its release must find this
+  // list already empty, whatever its destructor looks at.
+  const std::unique_ptr<VrmlNode*[]> nodes = std::move(nodes_);
+  const int n = size_;
+  size_ = capacity_ = 0;
+  for (int i = 0; i < n; ++i)
+    if (nodes[i]) nodes[i]->release();
 }
 
 bool VrmlMFNode::exists(const VrmlNode* node) const noexcept {
