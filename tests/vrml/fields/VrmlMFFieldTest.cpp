@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <sstream>
+#include <streambuf>
+#include <string>
 #include <vector>
 
 // GCC 12 flags the guarded out-of-range reads that ReadersAnswerZeroOutsideTheList
@@ -21,17 +24,24 @@
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
+std::atomic<std::size_t> gLargest{0};
+
+void count(std::size_t n) {
+  if (!gCounting) return;
+  ++gAllocations;
+  if (n > gLargest) gLargest = n;
+}
 }  // namespace
 
 // The replacements pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-  if (gCounting) ++gAllocations;
+  count(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-  if (gCounting) ++gAllocations;
+  count(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -46,6 +56,7 @@ namespace {
 template <class F>
 long allocationsDuring(F&& fn) {
   gAllocations = 0;
+  gLargest = 0;
   gCounting = true;
   fn();
   gCounting = false;
@@ -111,6 +122,39 @@ TEST(VrmlMFFieldTest, CopyOfAMillionVectorsAllocatesNothingUntilWritten) {
   const long writing = allocationsDuring([&] { copy->setElement(1, 5, 5, 5); });
   EXPECT_EQ(writing, 0);
   EXPECT_EQ(copy->get(), own);
+}
+
+// An input stream that cannot tell its length, like a socket's.
+class OneWayBuf : public std::streambuf {
+public:
+  explicit OneWayBuf(std::string data) : data_(std::move(data)) {
+    setg(data_.data(), data_.data(), data_.data() + data_.size());
+  }
+
+protected:
+  pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return pos_type(-1); }
+  pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(-1); }
+
+private:
+  std::string data_;
+};
+
+TEST(VrmlMFFieldTest, AnnouncedCountsDoNotDriveAllocation) {
+  // A peer announces 715827882 vectors (8.6 GB, just within what a field
+  // can hold) and sends one.
+  const std::string datagram("\x2A\xAA\xAA\xAA\x3F\x80\x00\x00\x40\x00\x00\x00\x40\x40\x00\x00", 16);
+  for (bool seekable : {true, false}) {
+    SCOPED_TRACE(seekable ? "seekable" : "one-way");
+    std::istringstream plain(datagram);
+    OneWayBuf buf(datagram);
+    std::istream oneWay(&buf);
+    VrmlMFVec3f f;
+    bool ok = true;
+    allocationsDuring([&] { ok = f.readBinary(seekable ? static_cast<std::istream&>(plain) : oneWay); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(f.size(), 0);
+    EXPECT_LE(gLargest.load(), std::size_t(1) << 20) << "no allocation beyond what arrived, plus one piece";
+  }
 }
 
 TEST(VrmlMFFieldTest, CopyOnWriteKeepsTheOriginal) {
