@@ -1,0 +1,211 @@
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class ScopeTest : public ::testing::Test {
+protected:
+  void SetUp() override { installTestHooks(); }
+  CapturedMessages messages;
+};
+
+// A PROTO type with one reference held by the test.
+struct Proto {
+  VrmlNodeTypeDecl* type;
+  explicit Proto(const char* name) : type((new VrmlNodeTypeDecl(name))->retain()) {}
+  ~Proto() { type->release(); }
+};
+
+TEST_F(ScopeTest, DefNamesAreNotLookedUpInTheParent) {
+  VrmlDefScope parent;
+  VrmlDefScope child(&parent);
+  Held<TestTransform> a(new TestTransform);
+  a->assignDefName("A", &parent);
+  EXPECT_EQ(parent.lookupDefNode("A"), a.get());
+  EXPECT_EQ(child.lookupDefNode("A"), nullptr);
+  EXPECT_EQ(parent.lookupDefNode("a"), nullptr);
+  EXPECT_EQ(parent.lookupDefNode(""), nullptr);
+}
+
+TEST_F(ScopeTest, TheFirstNodeOfANameWins) {
+  VrmlDefScope scope;
+  Held<TestTransform> first(new TestTransform);
+  Held<TestTransform> second(new TestTransform);
+  first->assignDefName("X", &scope);
+  second->assignDefName("X", &scope);
+  EXPECT_EQ(scope.lookupDefNode("X"), first.get());
+  EXPECT_EQ(scope.defNodes(), (std::vector<VrmlNode*>{first.get(), second.get()}));
+}
+
+TEST_F(ScopeTest, TypesAreFoundHereThenInAncestorsThenBuiltIn) {
+  VrmlDefScope top;
+  VrmlDefScope middle(&top);
+  VrmlDefScope inner(&middle);
+  Proto outer("Outer");
+  Proto local("Local");
+  ASSERT_TRUE(top.registerType(outer.type));
+  ASSERT_TRUE(inner.registerType(local.type));
+  EXPECT_EQ(inner.lookupType("Outer"), outer.type);
+  EXPECT_EQ(inner.lookupType("Local"), local.type);
+  EXPECT_EQ(middle.lookupType("Local"), nullptr);
+  EXPECT_EQ(inner.lookupLocalType("Outer"), nullptr);
+  EXPECT_EQ(inner.lookupType("Transform"), TestTransform::declareType(nullptr));
+  EXPECT_EQ(inner.lookupType("transform"), nullptr);
+  EXPECT_EQ(outer.type->refCount(), 2);
+}
+
+TEST_F(ScopeTest, AVisibleNameIsNotRegisteredAgain) {
+  VrmlDefScope top;
+  VrmlDefScope body(&top);
+  Proto outer("Outer");
+  ASSERT_TRUE(top.registerType(outer.type));
+  const char* const names[] = {"Transform", "Outer"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    messages.warnings.clear();
+    Proto again(name);
+    EXPECT_FALSE(body.registerType(again.type));
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_EQ(messages.warnings[0], std::string("PROTO ") + name + " already defined\n");
+    EXPECT_EQ(again.type->refCount(), 1);  // the caller's only
+    EXPECT_TRUE(body.types().empty());
+  }
+  EXPECT_EQ(body.lookupType("Transform"), TestTransform::declareType(nullptr));
+  // Two PROTOs of one name in one scope: the second stays out.
+  Proto twin("Outer");
+  EXPECT_FALSE(top.registerType(twin.type));
+  EXPECT_EQ(top.types().size(), 1u);
+}
+
+TEST_F(ScopeTest, FirstLocalTypeComesWithAReference) {
+  VrmlDefScope scope;
+  EXPECT_EQ(scope.firstLocalType(), nullptr);
+  Proto a("A");
+  Proto b("B");
+  scope.registerType(a.type);
+  scope.registerType(b.type);
+  VrmlNodeTypeDecl* first = scope.firstLocalType();
+  EXPECT_EQ(first, a.type);
+  EXPECT_EQ(a.type->refCount(), 3);
+  first->release();
+}
+
+TEST_F(ScopeTest, ADyingScopeReleasesItsTypes) {
+  auto* type = new VrmlNodeTypeDecl("Once");
+  {
+    VrmlDefScope scope;
+    scope.registerType(type);
+    EXPECT_EQ(type->refCount(), 1);
+  }
+  // Deleted with the scope: a second scope can define the name again.
+  VrmlDefScope scope;
+  Proto again("Once");
+  EXPECT_TRUE(scope.registerType(again.type));
+}
+
+TEST_F(ScopeTest, ADyingScopeUnlinksNodesAndChildScopes) {
+  auto parent = std::make_unique<VrmlDefScope>();
+  VrmlDefScope child(parent.get());
+  Held<TestRelay> named(new TestRelay);
+  Held<TestRelay> unnamed(new TestRelay);
+  named->assignDefName("N", parent.get());
+  unnamed->assignDefName(nullptr, parent.get());
+  EXPECT_EQ(unnamed->scope(), parent.get());
+  parent->appendRoute(named.get(), "value_changed", unnamed.get(), "set_fraction");
+  parent.reset();
+  EXPECT_EQ(named->scope(), nullptr);
+  EXPECT_EQ(unnamed->scope(), nullptr);
+  EXPECT_EQ(child.parent(), nullptr);
+  EXPECT_EQ(child.lookupType("Transform"), TestTransform::declareType(nullptr));
+  // Events after the scope died go nowhere, safely.
+  eventLog().clear();
+  const VrmlSFFloat f(1);
+  named->eventIn(0, "set_fraction", &f);
+  EXPECT_EQ(eventLog().size(), 1u);
+}
+
+TEST_F(ScopeTest, AChildScopeLeavesItsParent) {
+  VrmlDefScope parent;
+  { VrmlDefScope child(&parent); }
+  // Would touch the dead child if the parent still listed it.
+  SUCCEED();
+}
+
+TEST_F(ScopeTest, ForgetNodeDropsEntriesAndRoutes) {
+  VrmlDefScope scope;
+  Held<TestRelay> a(new TestRelay);
+  Held<TestRelay> b(new TestRelay);
+  a->assignDefName("A", &scope);
+  b->assignDefName("B", &scope);
+  scope.registerDefNode(a.get());
+  scope.appendRoute(a.get(), "value_changed", b.get(), "set_fraction");
+  scope.appendRoute(b.get(), "value_changed", a.get(), "set_fraction");
+  scope.forgetNode(a.get());
+  EXPECT_EQ(scope.lookupDefNode("A"), nullptr);
+  EXPECT_EQ(scope.defNodes(), (std::vector<VrmlNode*>{b.get()}));
+  EXPECT_TRUE(scope.routes().empty());
+}
+
+TEST_F(ScopeTest, ManyNodesDyingInOrderKeepTheRestFindable) {
+  VrmlDefScope scope;
+  std::vector<TestRelay*> nodes;
+  for (int i = 0; i < 300; ++i) {
+    auto* n = new TestRelay;
+    n->retain();
+    n->assignDefName(("N" + std::to_string(i)).c_str(), &scope);
+    nodes.push_back(n);
+  }
+  for (int i = 0; i < 250; ++i) nodes[i]->release();
+  EXPECT_EQ(scope.lookupDefNode("N10"), nullptr);
+  EXPECT_EQ(scope.lookupDefNode("N260"), nodes[260]);
+  EXPECT_EQ(scope.defNodes().size(), 50u);
+  EXPECT_EQ(scope.defNodes().front(), nodes[250]);
+  for (int i = 250; i < 300; ++i) nodes[i]->release();
+}
+
+TEST_F(ScopeTest, BuiltInListHasItsFixedOrder) {
+  EXPECT_EQ(VrmlBuiltInTypes::kCount, 54u);
+  const char* const expected[] = {
+      "Anchor", "Appearance", "AudioClip", "Background", "Billboard", "Box", "Collision",
+      "Color", "ColorInterpolator", "Cone", "Coordinate", "CoordinateInterpolator", "Cylinder",
+      "CylinderSensor", "DirectionalLight", "ElevationGrid", "Extrusion", "Fog", "FontStyle",
+      "Group", "IndexedFaceSet", "IndexedLineSet", "ImageTexture", "Inline", "LOD", "Material",
+      "MovieTexture", "NavigationInfo", "Normal", "NormalInterpolator",
+      "OrientationInterpolator", "PixelTexture", "PlaneSensor", "PointLight", "PointSet",
+      "PositionInterpolator", "ProximitySensor", "ScalarInterpolator", "Script", "Shape",
+      "Sound", "Sphere", "SphereSensor", "SpotLight", "Switch", "Text", "TextureCoordinate",
+      "TextureTransform", "TimeSensor", "TouchSensor", "Transform", "Viewpoint",
+      "VisibilitySensor", "WorldInfo"};
+  static_assert(sizeof expected / sizeof expected[0] == VrmlBuiltInTypes::kCount, "54 names");
+  for (std::size_t i = 0; i < VrmlBuiltInTypes::kCount; ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_STREQ(VrmlBuiltInTypes::kNames[i], expected[i]);
+    EXPECT_EQ(VrmlBuiltInTypes::indexOf(expected[i]), int(i));
+  }
+  EXPECT_EQ(VrmlBuiltInTypes::indexOf("Thing"), -1);
+  EXPECT_EQ(VrmlBuiltInTypes::indexOf(nullptr), -1);
+}
+
+TEST_F(ScopeTest, BuiltInSlotsTakeOnlyTheirOwnType) {
+  VrmlBuiltInTypes& list = VrmlDefScope::builtInTypes();
+  VrmlNodeTypeDecl* transform = TestTransform::declareType(nullptr);
+  EXPECT_EQ(list.at(VrmlBuiltInTypes::indexOf("Transform")), transform);
+  EXPECT_EQ(list.lookup("ScalarInterpolator"), TestRelay::declareType(nullptr));
+  EXPECT_EQ(list.lookup("Group"), nullptr);  // its class never registered
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list.add(transform));  // the same one again is fine
+  Proto impostor("Transform");
+  Proto stranger("Thing");
+  EXPECT_FALSE(list.add(impostor.type));
+  EXPECT_FALSE(list.add(stranger.type));
+  EXPECT_FALSE(list.add(nullptr));
+  EXPECT_EQ(impostor.type->refCount(), 1);
+  EXPECT_EQ(list.lookup("Transform"), transform);
+  EXPECT_EQ(list.at(VrmlBuiltInTypes::kCount), nullptr);
+}
+
+}  // namespace
