@@ -90,6 +90,22 @@ void BM_MpegReadFrames(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The colour conversion alone, into one reused 640x480 frame.
+void BM_MpegPictureToRgb(benchmark::State& state) {
+  const int w = 640, h = 480;
+  std::vector<unsigned char> y(size_t(w) * h), cb(size_t(w) * h / 4), cr(size_t(w) * h / 4), out(size_t(w) * h * 3);
+  for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<unsigned char>(i * 7);
+  for (size_t i = 0; i < cb.size(); ++i) {
+    cb[i] = static_cast<unsigned char>(i * 3);
+    cr[i] = static_cast<unsigned char>(255 - i * 5);
+  }
+  for (auto _ : state) {
+    mpeg_picture_to_rgb(h, out.data(), y.data(), cb.data(), cr.data(), w, false);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // ffmpeg, one thread, decoding the same stream to raw frames (discarded).
 void BM_FfmpegDecode(benchmark::State& state) {
   if (!prepareStream()) {
@@ -122,6 +138,7 @@ void BM_FfmpegDecode(benchmark::State& state) {
 
 BENCHMARK(BM_MpegDecodePictures)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MpegReadFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MpegPictureToRgb)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FfmpegDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 }  // namespace

@@ -742,15 +742,54 @@ namespace {
 // single-precision products (Y is an integer, so Y + term truncates to Y plus
 // the term's floor), and the green terms in 16-bit fixed point.
 int crToR[256], cbToB[256], crToG[256], cbToG[256];
-// Clamp to 0..255 for indices -384..639.
-unsigned char clampTable[1024];
-constexpr int kClampOffset = 384;
 
-inline void putPixel(unsigned char* o, int y, int r, int g, int b) {
-  const unsigned char* clamp = clampTable + kClampOffset;
-  o[0] = clamp[y + r];
-  o[1] = clamp[y + g];
-  o[2] = clamp[y + b];
+}  // namespace
+
+namespace {
+
+inline unsigned char clampByte(int v) { return (unsigned char)(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// One pair of picture rows (or a single last row) sharing a chroma row.
+void convertRowPair(unsigned char* __restrict o0, unsigned char* __restrict o1, const unsigned char* __restrict l0,
+                    const unsigned char* __restrict l1, const unsigned char* __restrict u,
+                    const unsigned char* __restrict v, int columns, bool pair, int pixelBytes) {
+  const int pairs = columns / 2;
+  for (int c = 0; c < pairs; ++c) {
+    const int r = crToR[v[c]], g = (crToG[v[c]] + cbToG[u[c]]) >> 16, b = cbToB[u[c]];
+    const int x = 2 * c;
+    unsigned char* p0 = o0 + x * pixelBytes;
+    unsigned char* p1 = o1 + x * pixelBytes;
+    const int y00 = l0[x], y01 = l0[x + 1];
+    p0[0] = clampByte(y00 + r);
+    p0[1] = clampByte(y00 + g);
+    p0[2] = clampByte(y00 + b);
+    p0[pixelBytes + 0] = clampByte(y01 + r);
+    p0[pixelBytes + 1] = clampByte(y01 + g);
+    p0[pixelBytes + 2] = clampByte(y01 + b);
+    if (pair) {
+      const int y10 = l1[x], y11 = l1[x + 1];
+      p1[0] = clampByte(y10 + r);
+      p1[1] = clampByte(y10 + g);
+      p1[2] = clampByte(y10 + b);
+      p1[pixelBytes + 0] = clampByte(y11 + r);
+      p1[pixelBytes + 1] = clampByte(y11 + g);
+      p1[pixelBytes + 2] = clampByte(y11 + b);
+    }
+  }
+  if (columns & 1) {  // a last column without a right neighbour
+    const int c = pairs, x = 2 * c;
+    const int r = crToR[v[c]], g = (crToG[v[c]] + cbToG[u[c]]) >> 16, b = cbToB[u[c]];
+    unsigned char* p0 = o0 + x * pixelBytes;
+    p0[0] = clampByte(l0[x] + r);
+    p0[1] = clampByte(l0[x] + g);
+    p0[2] = clampByte(l0[x] + b);
+    if (pair) {
+      unsigned char* p1 = o1 + x * pixelBytes;
+      p1[0] = clampByte(l1[x] + r);
+      p1[1] = clampByte(l1[x] + g);
+      p1[2] = clampByte(l1[x] + b);
+    }
+  }
 }
 
 }  // namespace
@@ -769,28 +808,12 @@ void mpeg_picture_to_rgb(int rows, unsigned char* out, const unsigned char* lumi
     unsigned char* o1 = pair ? o0 - rowBytes : o0;
     const unsigned char* l0 = luminance + size_t(y) * size_t(columns);
     const unsigned char* l1 = pair ? l0 + columns : l0;
-    const unsigned char* u = cb + size_t(y / 2) * chromaColumns;
-    const unsigned char* v = cr + size_t(y / 2) * chromaColumns;
-    for (int x = 0; x < columns; x += 2) {
-      const int c = x >> 1;
-      const int r = crToR[v[c]], g = (crToG[v[c]] + cbToG[u[c]]) >> 16, b = cbToB[u[c]];
-      const bool both = x + 1 < columns;
-      unsigned char* p0 = o0 + size_t(x) * size_t(pixelBytes);
-      unsigned char* p1 = o1 + size_t(x) * size_t(pixelBytes);
-      putPixel(p0, l0[x], r, g, b);
-      if (both) putPixel(p0 + pixelBytes, l0[x + 1], r, g, b);
-      if (pair) {
-        putPixel(p1, l1[x], r, g, b);
-        if (both) putPixel(p1 + pixelBytes, l1[x + 1], r, g, b);
-      }
-      if (withAlpha) {
-        p0[3] = 255;
-        if (both) p0[7] = 255;
-        if (pair) {
-          p1[3] = 255;
-          if (both) p1[7] = 255;
-        }
-      }
+    convertRowPair(o0, o1, l0, l1, cb + size_t(y / 2) * chromaColumns, cr + size_t(y / 2) * chromaColumns, columns,
+                   pair, pixelBytes);
+    if (withAlpha) {
+      for (int x = 0; x < columns; ++x) o0[size_t(x) * 4 + 3] = 255;
+      if (pair)
+        for (int x = 0; x < columns; ++x) o1[size_t(x) * 4 + 3] = 255;
     }
   }
 }
@@ -812,6 +835,5 @@ void mpeg_init_tables() {
     crToG[i] = int(std::lround(-0.71414 * (i - 128) * 65536.0));
     cbToG[i] = int(std::lround(-0.34414 * (i - 128) * 65536.0));
   }
-  for (int i = 0; i < 1024; ++i) clampTable[i] = (unsigned char)clampPixel(i - kClampOffset);
   tablesBuilt = true;
 }
