@@ -1,5 +1,7 @@
 #include "vrml/media/GifReader.h"
 
+#include "vrml/media/MediaLimits.h"
+
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +274,23 @@ TEST(GifReader, DisposalDecidesWhatTheNextImageIsDrawnOver) {
     EXPECT_EQ(d.at(2, 0, 0), c.expectedUnder);
     EXPECT_EQ(d.at(2, 1, 0), 4);
   }
+}
+
+TEST(GifReader, FrameMemoryIsCapped) {
+  std::vector<Image> images(3);
+  for (Image& im : images) {
+    im.width = 10;
+    im.height = 10;
+    im.indices = ramp(100);
+  }
+  const Bytes gif = buildGif(10, 10, images, greyPalette);
+  const size_t saved = mediaFrameMemoryLimit();
+  setMediaFrameMemoryLimit(250);  // two grey 10 x 10 frames of 108 bytes
+  Decoded d;
+  decode(gif, &d);
+  setMediaFrameMemoryLimit(saved);
+  ASSERT_NE(d.first, nullptr);
+  EXPECT_EQ(d.count, 2);
 }
 
 TEST(GifReader, BrokenFilesGiveNoImage) {
