@@ -202,7 +202,8 @@ const VrmlBVolume* VrmlNode::getBVolume() const {
     s->setUnbounded();
     return s;
   }();
-  clearBoundsDirty();
+  // Nodes are never const objects; the flag is what the query settles.
+  const_cast<VrmlNode*>(this)->markBoundsDirty(false);
   return unbounded;
 }
 

@@ -381,7 +381,7 @@ std::ostream& VrmlNodeTypeDecl::printDeclaration(std::ostream& os, int indent) c
       blanks(os, indent + 2) << "ROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut()
                              << " TO " << r.toNode()->defName() << '.' << r.toEventIn() << '\n';
     }
-  os << "}\n";
+  blanks(os, indent) << "}\n";
   return os;
 }
 

@@ -147,7 +147,15 @@ void VrmlRouteList::deliverRouteEvent(double time, VrmlNode* fromNode, const cha
     }
     e.delivering = true;
     ++gDeliveryDepth;
-    e.route.toNode()->eventIn(time, e.route.toEventIn(), value);
+    // A target that drops the last reference to itself while it handles the
+    // event is deleted once its eventIn is done, not in the middle of it.
+    // Nodes nobody holds yet are left as they are: a reference would free
+    // them.
+    VrmlNode* to = e.route.toNode();
+    const bool held = to->refCount() > 0;
+    if (held) to->retain();
+    to->eventIn(time, e.route.toEventIn(), value);
+    if (held) to->release();
     --gDeliveryDepth;
     e.delivering = false;
   }

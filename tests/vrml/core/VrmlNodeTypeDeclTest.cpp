@@ -243,6 +243,50 @@ TEST_F(TypeDeclTest, EventsLeaveTheBodyThroughTheInstance) {
   EXPECT_TRUE(eventLog().empty());
 }
 
+TEST_F(TypeDeclTest, PrintDeclarationWritesTheInterfaceBodyAndRoutes) {
+  LampFixture f;
+  auto* second = new TestRelay;
+  second->assignDefName("R2", f.lamp->scope());
+  f.lamp->addImplementationNode(second);
+  f.lamp->scope()->appendRoute(f.relay, "value_changed", second, "set_fraction");
+  // The unnamed Transform cannot be named in a ROUTE line.
+  f.lamp->scope()->appendRoute(f.relay, "value_changed", f.body, "set_translation");
+  Type nested("Bulb");
+  f.lamp->scope()->registerType(nested.t);
+  f.lamp->implementation();
+  std::ostringstream s;
+  f.lamp->printDeclaration(s, 0);
+  EXPECT_EQ(s.str(),
+            "PROTO Lamp [\n"
+            "  exposedField SFFloat x 0.5\n"
+            // A plain field is written as an exposed one.
+            "  exposedField SFVec3f spot 1 2 3\n"
+            "  eventOut SFTime fired \n"
+            "]\n"
+            "{\n"
+            "  PROTO Bulb [\n"
+            "  ]\n"
+            "  {\n"
+            "\n"
+            "  }\n"
+            "\n"
+            "  Transform {\n"
+            "    translation IS spot\n"
+            "    collide TRUE\n"
+            "  }\n"
+            "  DEF R ScalarInterpolator {\n"
+            "  }\n"
+            "  DEF R2 ScalarInterpolator {\n"
+            "  }\n"
+            "  \n"
+            "  ROUTE R.value_changed TO R2.set_fraction\n"
+            "}\n");
+  EXPECT_EQ(messages.warnings, (Log{"Reference to unnamed node can't be saved."}));
+  std::ostringstream chain;
+  f.lamp->writeSimpleChain(chain);
+  EXPECT_EQ(chain.str(), "PPROTO Lamp##");
+}
+
 TEST_F(TypeDeclTest, AnExternProtoThatNeverLoadsIsReadOnceAndWrittenBack) {
   Type ext("Far");
   ext->declareExposedField("size", VrmlField::SFFLOAT);

@@ -170,6 +170,22 @@ TEST_F(RouteTest, ATargetDeletedByAnEarlierTargetIsSkipped) {
   EXPECT_EQ(scope.routes().size(), 1u);
 }
 
+TEST_F(RouteTest, ATargetThatDropsItselfFinishesItsEventFirst) {
+  TestRelay* a = relay("A");
+  TestRelay* b = relay("B");
+  TestRelay* c = relay("C");
+  route(a, b);
+  route(b, c);
+  gFixture = this;
+  // B gives up the last reference to itself, then still sends value_changed.
+  b->onFraction = [](TestRelay* self, double) { gFixture->drop(self); };
+  send(a);
+  EXPECT_EQ(eventLog(), (Log{"A.set_fraction=0.5", "B.set_fraction=0.5", "C.set_fraction=0.5"}));
+  // Gone afterwards, with its routes.
+  EXPECT_EQ(scope.lookupDefNode("B"), nullptr);
+  EXPECT_TRUE(scope.routes().empty());
+}
+
 TEST_F(RouteTest, AScopeDeletedDuringItsDeliveryEndsIt) {
   gDoomedScope = std::make_unique<VrmlDefScope>();
   TestRelay* a = relay("A", gDoomedScope.get());
