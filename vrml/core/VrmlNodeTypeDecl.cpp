@@ -146,6 +146,24 @@ void VrmlNodeTypeDecl::addImplementationNode(VrmlNode* node) {
   implementation_->append(node);
 }
 
+void VrmlNodeTypeDecl::addImplementationNodes(std::size_t count, VrmlNode* const* nodes) {
+  if (count == 0 || !nodes) return;
+  std::vector<VrmlNode*> all;
+  std::unordered_set<const VrmlNode*> present;
+  if (implementation_)
+    for (int i = 0; i < implementation_->size(); ++i)
+      if (present.insert(implementation_->element(i)).second)
+        all.push_back(implementation_->element(i));
+  for (std::size_t i = 0; i < count; ++i)
+    if (nodes[i] && present.insert(nodes[i]).second) all.push_back(nodes[i]);
+  if (all.size() > std::size_t(INT32_MAX / 2)) return;
+  implementation_ = std::make_unique<VrmlMFNode>(int(all.size()), all.data());
+}
+
+void VrmlNodeTypeDecl::adoptFileScope(std::unique_ptr<VrmlDefScope> scope) {
+  fileScope_ = std::move(scope);
+}
+
 void VrmlNodeTypeDecl::setUrls(std::unique_ptr<VrmlMFString> urls, const Doc2* relative) {
   if (implementation_) return;
   urls_ = std::move(urls);
@@ -292,6 +310,7 @@ void VrmlNodeTypeDecl::loadExternProto() {
   eventOuts_ = std::move(loaded->eventOuts_);
   fields_ = std::move(loaded->fields_);
   prepared_ = loaded->prepared_;
+  fileScope_ = std::move(loaded->fileScope_);
   setActualUrl(loaded->actualUrl());
   // The body nodes now belong to this type.
   if (implementation_) {

@@ -3,6 +3,7 @@
 
 #include "vrml/fields/VrmlField.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -110,6 +111,14 @@ public:
   VrmlDefScope* scope() const noexcept { return scope_.get(); }
   // Appends a body node (a node already in the body is not added again).
   void addImplementationNode(VrmlNode* node);
+  // Appends count body nodes at once, skipping nodes already in the body and
+  // repeats; linear time, for bodies of many nodes (the parser).
+  void addImplementationNodes(std::size_t count, VrmlNode* const* nodes);
+  // Keeps the scope of the file a type was read from (an EXTERNPROTO's file)
+  // alive as long as the type: the body's scope has it as parent, and nodes
+  // of the file's PROTO defaults are named in it. loadExternProto passes it
+  // on from the loaded type to the EXTERNPROTO.
+  void adoptFileScope(std::unique_ptr<VrmlDefScope> scope);
   // EXTERNPROTO: takes the URL list and a copy of the document its URLs are
   // relative to (may be null). Ignored once the type has a body.
   void setUrls(std::unique_ptr<VrmlMFString> urls, const Doc2* relative);
@@ -169,6 +178,8 @@ private:
 
   int refCount_ = 0;
   std::string name_;
+  // The file's scope (see adoptFileScope); it outlives the body's scope.
+  std::unique_ptr<VrmlDefScope> fileScope_;
   std::unique_ptr<VrmlDefScope> scope_;
   // Freed before the scope: body nodes leave their scope as they die.
   std::unique_ptr<VrmlMFNode> implementation_;

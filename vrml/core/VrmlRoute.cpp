@@ -9,9 +9,11 @@
 
 namespace {
 
-// Nested deliveries across every route list: one event cascade runs at a
-// time on the host's thread, and it may cross scopes (PROTO instances).
-int gDeliveryDepth = 0;
+// One event cascade runs at a time on the host's thread, and it may cross
+// scopes (PROTO instances): its bounds are kept across every route list.
+int gDeliveryDepth = 0;        // nested deliveries
+long gCascadeDeliveries = 0;   // deliveries since the outermost one began
+bool gCascadeWarned = false;
 
 bool sameName(const std::string& a, const char* b) noexcept { return b && a == b; }
 
@@ -30,24 +32,49 @@ bool VrmlRoute::sameAs(const VrmlNode* from, const char* eventOut, const VrmlNod
          sameName(toEventIn_, eventIn);
 }
 
+struct VrmlRouteList::Entry {
+  VrmlRoute route;
+  bool removed = false;
+  bool delivering = false;  // on the current call chain
+};
+
 struct VrmlRouteList::State {
-  struct Entry {
-    VrmlRoute route;
-    bool removed = false;
-    bool delivering = false;  // on the current call chain
+  // The routes that name one node, in list order.
+  struct NodeRoutes {
+    int live = 0;  // routes not removed; a route to itself counts once
+    std::vector<Entry*> from;
+    std::vector<Entry*> to;
   };
+
   // Entries are boxed so that a delivery under way keeps its entry while
-  // nested calls append (the vector may move) or remove (the entry stays,
+  // nested calls append (the vectors may move) or remove (the entry stays,
   // marked, until no delivery of this list is running).
   std::vector<std::unique_ptr<Entry>> entries;
+  // Indexed by node, so that an event and a dying node visit only their own
+  // routes, however many the scope holds.
+  std::unordered_map<VrmlNode*, NodeRoutes> nodes;
   std::size_t live = 0;
   int depth = 0;      // deliveries of this list under way
   bool dead = false;  // the list was deleted during a delivery
-  // Routes naming each node (as source or target, a route to itself once).
-  std::unordered_map<VrmlNode*, int> nodeRoutes;
+
+  // Marked entries are squeezed out once they are this many and at least as
+  // many as the live ones, so a world dying node by node stays linear.
+  static constexpr std::size_t kMinRemovedToCompact = 32;
 
   void compactIfIdle() {
-    if (depth > 0 || live == entries.size()) return;
+    const std::size_t removed = entries.size() - live;
+    if (depth > 0 || removed == 0) return;
+    if (live > 0 && (removed < kMinRemovedToCompact || removed < live)) return;
+    const auto isRemoved = [](const Entry* e) { return e->removed; };
+    for (auto it = nodes.begin(); it != nodes.end();) {
+      auto& n = it->second;
+      n.from.erase(std::remove_if(n.from.begin(), n.from.end(), isRemoved), n.from.end());
+      n.to.erase(std::remove_if(n.to.begin(), n.to.end(), isRemoved), n.to.end());
+      if (n.from.empty() && n.to.empty())
+        it = nodes.erase(it);
+      else
+        ++it;
+    }
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const std::unique_ptr<Entry>& e) { return e->removed; }),
                   entries.end());
@@ -57,70 +84,80 @@ struct VrmlRouteList::State {
 VrmlRouteList::VrmlRouteList() : state_(std::make_shared<State>()) {}
 
 VrmlRouteList::~VrmlRouteList() {
-  for (const auto& nr : state_->nodeRoutes) {
+  for (auto& nr : state_->nodes) {
+    if (nr.second.live <= 0) continue;
     auto& lists = nr.first->routeLists_;
     lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
   }
-  state_->nodeRoutes.clear();
   for (auto& e : state_->entries) e->removed = true;
   state_->live = 0;
   state_->dead = true;
+  // A delivery under way still walks the node index: it stays as it is
+  // until that delivery lets go of the state.
+}
+
+void VrmlRouteList::linkNode(VrmlNode* node) {
+  if (++state_->nodes[node].live == 1) node->routeLists_.push_back(this);
+}
+
+void VrmlRouteList::unlinkNode(VrmlNode* node) {
+  auto it = state_->nodes.find(node);
+  if (it == state_->nodes.end() || it->second.live <= 0) return;
+  if (--it->second.live > 0) return;
+  auto& lists = node->routeLists_;
+  lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
 }
 
 bool VrmlRouteList::append(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toNode,
                            const char* toEventIn) {
   if (!fromNode || !toNode || !fromEventOut || !toEventIn) return false;
-  auto entry = std::make_unique<State::Entry>(State::Entry{
-      VrmlRoute(fromNode, fromEventOut, toNode, toEventIn)});
-  state_->entries.push_back(std::move(entry));
+  state_->entries.push_back(std::make_unique<Entry>(
+      Entry{VrmlRoute(fromNode, fromEventOut, toNode, toEventIn)}));
+  Entry* e = state_->entries.back().get();
   ++state_->live;
-  if (++state_->nodeRoutes[fromNode] == 1) fromNode->routeLists_.push_back(this);
-  // A route from a node to itself counts once for it.
-  if (toNode != fromNode && ++state_->nodeRoutes[toNode] == 1) toNode->routeLists_.push_back(this);
+  state_->nodes[fromNode].from.push_back(e);
+  state_->nodes[toNode].to.push_back(e);
+  linkNode(fromNode);
+  if (toNode != fromNode) linkNode(toNode);
   return true;
 }
 
-void VrmlRouteList::unlinkNode(VrmlNode* node, int routes) {
-  auto it = state_->nodeRoutes.find(node);
-  if (it == state_->nodeRoutes.end()) return;
-  it->second -= routes;
-  if (it->second > 0) return;
-  state_->nodeRoutes.erase(it);
-  auto& lists = node->routeLists_;
-  lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+void VrmlRouteList::markRemoved(Entry* e) {
+  e->removed = true;
+  --state_->live;
+  VrmlNode* from = e->route.fromNode();
+  VrmlNode* to = e->route.toNode();
+  unlinkNode(from);
+  if (to != from) unlinkNode(to);
 }
 
 int VrmlRouteList::removeRoute(const VrmlNode* fromNode, const char* fromEventOut,
                                const VrmlNode* toNode, const char* toEventIn) {
+  auto it = state_->nodes.find(const_cast<VrmlNode*>(fromNode));
+  if (it == state_->nodes.end()) return 0;
   int removed = 0;
-  for (auto& e : state_->entries) {
+  // Walked by index: unlinking never changes the index, only compaction,
+  // which waits below.
+  std::vector<Entry*>& from = it->second.from;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    Entry* e = from[i];
     if (e->removed || !e->route.sameAs(fromNode, fromEventOut, toNode, toEventIn)) continue;
-    e->removed = true;
-    --state_->live;
+    markRemoved(e);
     ++removed;
-    VrmlNode* from = e->route.fromNode();
-    VrmlNode* to = e->route.toNode();
-    unlinkNode(from, 1);
-    if (to != from) unlinkNode(to, 1);
   }
   state_->compactIfIdle();
   return removed;
 }
 
 void VrmlRouteList::removeNodeRoutes(VrmlNode* node) {
-  if (!node || !state_->nodeRoutes.count(node)) return;
-  for (auto& e : state_->entries) {
-    if (e->removed) continue;
-    VrmlNode* from = e->route.fromNode();
-    VrmlNode* to = e->route.toNode();
-    if (from != node && to != node) continue;
-    e->removed = true;
-    --state_->live;
-    // The other end loses this route too.
-    VrmlNode* other = from == node ? to : from;
-    if (other != node) unlinkNode(other, 1);
-  }
-  unlinkNode(node, state_->nodeRoutes[node]);
+  if (!node) return;
+  auto it = state_->nodes.find(node);
+  if (it == state_->nodes.end()) return;
+  for (std::vector<Entry*>* side : {&it->second.from, &it->second.to})
+    for (std::size_t i = 0; i < side->size(); ++i) {
+      Entry* e = (*side)[i];
+      if (!e->removed) markRemoved(e);
+    }
   state_->compactIfIdle();
 }
 
@@ -130,21 +167,36 @@ void VrmlRouteList::deliverRouteEvent(double time, VrmlNode* fromNode, const cha
   // Held for the whole delivery: an eventIn may delete this list (and the
   // scope around it).
   const std::shared_ptr<State> state = state_;
-  if (!state->nodeRoutes.count(fromNode)) return;
+  auto it = state->nodes.find(fromNode);
+  if (it == state->nodes.end() || it->second.live <= 0) return;
+  // Stays valid: the index only loses entries when no delivery runs, and
+  // new keys do not move old ones.
+  const std::vector<Entry*>& routes = it->second.from;
+  if (gDeliveryDepth == 0) {
+    gCascadeDeliveries = 0;
+    gCascadeWarned = false;
+  }
   ++state->depth;
   // Routes appended during this delivery wait for the next event.
-  const std::size_t n = state->entries.size();
+  const std::size_t n = routes.size();
   for (std::size_t i = 0; i < n && !state->dead; ++i) {
-    State::Entry& e = *state->entries[i];
-    if (e.removed || e.delivering || e.route.fromNode() != fromNode ||
-        std::strcmp(e.route.fromEventOut(), eventOut) != 0)
-      continue;
+    Entry& e = *routes[i];
+    if (e.removed || e.delivering || std::strcmp(e.route.fromEventOut(), eventOut) != 0) continue;
     if (gDeliveryDepth >= kMaxDeliveryDepth) {
       activeSystem->reportWarning("Events nested too deeply; %s.%s to %s.%s dropped\n",
                                   fromNode->defName(), eventOut, e.route.toNode()->defName(),
                                   e.route.toEventIn());
       continue;
     }
+    if (gCascadeDeliveries >= kMaxCascadeDeliveries) {
+      if (!gCascadeWarned)
+        activeSystem->reportWarning("Too many events from one change; %s.%s to %s.%s dropped\n",
+                                    fromNode->defName(), eventOut, e.route.toNode()->defName(),
+                                    e.route.toEventIn());
+      gCascadeWarned = true;
+      continue;
+    }
+    ++gCascadeDeliveries;
     e.delivering = true;
     ++gDeliveryDepth;
     // A target that drops the last reference to itself while it handles the
@@ -174,5 +226,6 @@ std::vector<VrmlRoute> VrmlRouteList::routes() const {
 }
 
 bool VrmlRouteList::namesNode(const VrmlNode* node) const noexcept {
-  return state_->nodeRoutes.count(const_cast<VrmlNode*>(node)) != 0;
+  auto it = state_->nodes.find(const_cast<VrmlNode*>(node));
+  return it != state_->nodes.end() && it->second.live > 0;
 }

@@ -38,12 +38,17 @@ private:
 // matching target's eventIn at once, and whatever that eventIn sends is
 // delivered before the next route of the outer call is visited.
 //
-// Two bounds keep a world from overflowing the stack:
+// Three bounds keep a world from overflowing the stack or hanging the host:
 //  - a route that is already delivering on the current call chain is not
 //    entered again, so a routing cycle ends after going round once (every
 //    event still arrives; repeated events at one time stamp all arrive);
-//  - nested deliveries stop at kMaxDeliveryDepth, with a warning, so that a
-//    pathologically long acyclic chain cannot either.
+//  - nested deliveries stop at kMaxDeliveryDepth, so that a pathologically
+//    long acyclic chain cannot overflow the stack either;
+//  - one cascade (everything an outermost delivery sets off) delivers at
+//    most kMaxCascadeDeliveries events: densely meshed cycles can otherwise
+//    go round once along each of their countless paths.
+// What a bound drops is reported as a warning (once per cascade for the
+// last one).
 //
 // The list stays safe while it delivers: routes appended meanwhile wait for
 // the next event, removed routes (and routes of nodes deleted meanwhile) are
@@ -51,6 +56,7 @@ private:
 class VrmlRouteList {
 public:
   static constexpr int kMaxDeliveryDepth = 1000;
+  static constexpr long kMaxCascadeDeliveries = 100000;
 
   VrmlRouteList();
   VrmlRouteList(const VrmlRouteList&) = delete;
@@ -82,8 +88,14 @@ public:
   bool namesNode(const VrmlNode* node) const noexcept;
 
 private:
+  struct Entry;
   struct State;
-  void unlinkNode(VrmlNode* node, int routes);
+  // Counts a route naming the node; the first links the list into it.
+  void linkNode(VrmlNode* node);
+  // Uncounts one; the last unlinks the list from the node.
+  void unlinkNode(VrmlNode* node);
+  // Marks the route removed and uncounts both its nodes.
+  void markRemoved(Entry* entry);
 
   std::shared_ptr<State> state_;  // shared with deliveries under way
 };

@@ -238,6 +238,52 @@ TEST_F(RouteTest, ARouteRemovedDuringItsOwnDeliveryIsSafe) {
   EXPECT_EQ(eventLog(), (Log{"A.set_fraction=0.5", "C.set_fraction=0.5"}));
 }
 
+TEST_F(RouteTest, RoutesStayInOrderWhileManyNodesDie) {
+  TestRelay* sink = relay("Sink");
+  TestRelay* last = relay("Last");
+  std::vector<TestRelay*> sources;
+  for (int i = 0; i < 200; ++i) {
+    sources.push_back(relay(("S" + std::to_string(i)).c_str()));
+    route(sources.back(), sink);
+    route(sink, last);
+  }
+  for (int i = 0; i < 150; ++i) drop(sources[i]);
+  EXPECT_EQ(scope.routes().size(), 250u);
+  eventLog().clear();
+  send(sources[170]);
+  // Sink's 200 routes to Last all deliver; the dead sources' routes are gone.
+  ASSERT_EQ(eventLog().size(), 2u + 200u);
+  EXPECT_EQ(eventLog()[1], "Sink.set_fraction=0.5");
+  const std::vector<VrmlRoute> routes = scope.routes().routes();
+  EXPECT_EQ(routes.front().fromNode(), sink);
+  EXPECT_EQ(routes[routes.size() - 2].fromNode(), sources[199]);
+  EXPECT_EQ(routes.back().toNode(), last);
+  for (int i = 150; i < 200; ++i) drop(sources[i]);
+  EXPECT_EQ(scope.routes().size(), 200u);
+}
+
+TEST_F(RouteTest, ADenselyMeshedCycleStopsAtTheCascadeBudget) {
+  // A hub routed to and from 16 spokes goes round once along every order
+  // of the spokes: far too many to deliver.
+  TestRelay* hub = relay("Hub");
+  std::vector<TestRelay*> spokes;
+  for (int i = 0; i < 16; ++i) {
+    spokes.push_back(relay(("P" + std::to_string(i)).c_str()));
+    route(hub, spokes.back());
+    route(spokes.back(), hub);
+  }
+  send(spokes[0]);
+  EXPECT_LE(eventLog().size(), std::size_t(VrmlRouteList::kMaxCascadeDeliveries) + 1);
+  ASSERT_EQ(messages.warnings.size(), 1u);
+  EXPECT_NE(messages.warnings[0].find("Too many events"), std::string::npos);
+  // The next change has its own budget.
+  messages.warnings.clear();
+  eventLog().clear();
+  scope.removeRoute(hub, "value_changed", spokes[1], "set_fraction");
+  send(spokes[15]);
+  EXPECT_GT(eventLog().size(), 1000u);
+}
+
 TEST_F(RouteTest, AVeryLongChainStopsAtTheNestingBound) {
   const int n = VrmlRouteList::kMaxDeliveryDepth + 50;
   std::vector<TestRelay*> chain;
