@@ -41,6 +41,12 @@ public:
   void propagateBVolumeDirty() {
     if (rootNode_) rootNode_->propagateChangeFromRoot(2);
   }
+  // Set once the world has rendered into its viewers, cleared when the last
+  // viewer detaches: the display objects nodes keep from earlier renders are
+  // valid only while it is set, so nodes replay them only then.
+  bool viewerObjectsExist() const noexcept { return viewerObjectsExist_; }
+  void setViewerObjectsExist(bool on) noexcept { viewerObjectsExist_ = on; }
+
   // The node the propagation starts from (borrowed; null: none). The world's
   // own code points it at its root group.
   VrmlNode* rootNode() const noexcept { return rootNode_; }
@@ -51,6 +57,7 @@ private:
   bool modified_ = false;
   std::uint32_t writePass_ = 0;
   VrmlNode* rootNode_ = nullptr;
+  bool viewerObjectsExist_ = false;
 };
 
 #endif  // LM_VRML_SCENE_VRMLSCENE_H
