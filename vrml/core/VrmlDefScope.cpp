@@ -80,10 +80,11 @@ VrmlNode* VrmlDefScope::lookupDefNode(const char* name) const {
   return nullptr;
 }
 
-void VrmlDefScope::registerDefNode(VrmlNode* node) {
-  if (!node) return;
+bool VrmlDefScope::registerDefNode(VrmlNode* node) {
+  if (!node || node->scope() != this) return false;
   defNodes_.push_back(node);
   ++defCount_[node];
+  return true;
 }
 
 std::vector<VrmlNode*> VrmlDefScope::defNodes() const {

@@ -55,9 +55,10 @@ public:
   // The first node of the DEF list whose DEF name is exactly name; the
   // parent is not searched. Null when none.
   VrmlNode* lookupDefNode(const char* name) const;
-  // Appends the node to the DEF list (no duplicate check). Nodes call it
-  // from assignDefName; others should use that.
-  void registerDefNode(VrmlNode* node);
+  // Appends the node to the DEF list (no duplicate check). Only a node that
+  // records this scope is taken (false otherwise): it is the one the node
+  // leaves when it dies. assignDefName calls it; others should use that.
+  bool registerDefNode(VrmlNode* node);
   // The DEF list in registration order.
   std::vector<VrmlNode*> defNodes() const;
 

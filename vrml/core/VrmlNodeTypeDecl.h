@@ -64,7 +64,8 @@ using VrmlInterfaceList = std::vector<VrmlInterfaceDecl>;
 // Reference counted: holders (scopes, the built-in list, the class statics of
 // built-in types, PROTO instances) retain and release it; the release that
 // brings the count to 0 deletes it with its body, scope, URLs and
-// declarations.
+// declarations. A new type has no references: a maker that keeps none (a
+// PROTO its scope refused) frees it with retain() then release().
 //
 // Lookups are by exact, case-sensitive name; the first matching declaration
 // wins. An exposed field is a field plus the eventIn "set_" + name and the

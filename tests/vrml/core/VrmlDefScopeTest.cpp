@@ -141,7 +141,11 @@ TEST_F(ScopeTest, ForgetNodeDropsEntriesAndRoutes) {
   Held<TestRelay> b(new TestRelay);
   a->assignDefName("A", &scope);
   b->assignDefName("B", &scope);
-  scope.registerDefNode(a.get());
+  EXPECT_TRUE(scope.registerDefNode(a.get()));
+  // A node of another scope would stay listed here after it died.
+  VrmlDefScope other;
+  EXPECT_FALSE(other.registerDefNode(a.get()));
+  EXPECT_TRUE(other.defNodes().empty());
   scope.appendRoute(a.get(), "value_changed", b.get(), "set_fraction");
   scope.appendRoute(b.get(), "value_changed", a.get(), "set_fraction");
   scope.forgetNode(a.get());
