@@ -84,7 +84,7 @@ void VrmlNode::addToScene(VrmlScene* scene, const char*) { scene_ = scene; }
 
 std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
   const VrmlNodeTypeDecl* t = typeDecl();
-  if (scene_ && printSerial_ == scene_->writePass()) {
+  if (writtenInThisPass()) {
     // Already written in this pass. An internal name cannot be written as a
     // USE (it would read as a comment): such a node is written in full
     // again, unless it is reached inside its own text.
@@ -116,7 +116,7 @@ std::ostream& VrmlNode::writeSimpleChain(std::ostream& os) const {
   // An unnamed node written before has no name to refer to: it gets its
   // whole record again (its interface is what the chain describes), except
   // inside its own record.
-  const bool written = scene_ && printSerial_ == scene_->writePass();
+  const bool written = writtenInThisPass();
   const bool named = hasDefName() && !isInternalName(defName_);
   if ((written && named) || printing_) return os << "E" << (named ? defName_ : "") << "#" << "#";
   if (scene_) printSerial_ = scene_->writePass();
@@ -124,6 +124,12 @@ std::ostream& VrmlNode::writeSimpleChain(std::ostream& os) const {
   writeSimpleChainRecord(os);
   printing_ = false;
   return os;
+}
+
+bool VrmlNode::writtenInThisPass() const noexcept {
+  // Pass 0 is no write at all (a node printed on its own, before the world
+  // was ever written): nothing counts as written then.
+  return scene_ && scene_->writePass() != 0 && printSerial_ == scene_->writePass();
 }
 
 void VrmlNode::writeSimpleChainRecord(std::ostream& os) const {

@@ -250,6 +250,7 @@ private:
   // Names the node without registering it anywhere (internal '#' names).
   void setInternalName(std::string name) { defName_ = std::move(name); }
   void writeSimpleChainRecord(std::ostream& os) const;
+  bool writtenInThisPass() const noexcept;
 
   int refCount_ = 0;
   std::string defName_;

@@ -66,6 +66,15 @@ TEST_F(NodeTextTest, ANodeAddedAfterEarlierWritesIsStillWrittenOncePerPass) {
   EXPECT_EQ(writePass({late.get(), late.get()}), "DEF Late Transform {\n}\nUSE Late\n");
 }
 
+TEST_F(NodeTextTest, ANodePrintedOutsideAWritePassIsWrittenInFull) {
+  Held<TestTransform> t(new TestTransform(&scene));
+  t->assignDefName("T", &scope);
+  t->collide.setValue(false);
+  ASSERT_EQ(scene.writePass(), 0u);
+  EXPECT_EQ(printed(*t.get()), "DEF T Transform {\n}");
+  EXPECT_EQ(printed(*t.get()), "DEF T Transform {\n}");
+}
+
 TEST_F(NodeTextTest, AnUnnamedNodeWrittenTwiceGivesAnEmptyNodeAndAWarning) {
   Held<TestTransform> t(new TestTransform(&scene));
   t->collide.setValue(false);
