@@ -158,6 +158,13 @@ void VrmlRouteList::removeNodeRoutes(VrmlNode* node) {
       Entry* e = (*side)[i];
       if (!e->removed) markRemoved(e);
     }
+  // Every route naming the node is gone, so the count is 0 and the list has
+  // left the node; a dying node relies on that to stop asking.
+  if (it->second.live != 0) {
+    it->second.live = 0;
+    auto& lists = node->routeLists_;
+    lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+  }
   state_->compactIfIdle();
 }
 
