@@ -212,4 +212,21 @@ TEST_F(ScopeTest, BuiltInSlotsTakeOnlyTheirOwnType) {
   EXPECT_EQ(list.at(VrmlBuiltInTypes::kCount), nullptr);
 }
 
+TEST_F(ScopeTest, AnEmptyListIsFilledOnceByTheNodeClasses) {
+  VrmlBuiltInTypes list;
+  list.fillIfEmpty();
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.lookup("Transform"), TestTransform::declareType(nullptr));
+  // Filled lists are left alone, and so is every list while no classes are
+  // wired in.
+  list.fillIfEmpty();
+  EXPECT_EQ(list.size(), 2u);
+  const VrmlCoreHooks saved = vrmlCoreHooks();
+  setVrmlCoreHooks(VrmlCoreHooks());
+  VrmlBuiltInTypes bare;
+  bare.fillIfEmpty();
+  EXPECT_TRUE(bare.empty());
+  setVrmlCoreHooks(saved);
+}
+
 }  // namespace
