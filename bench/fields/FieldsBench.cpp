@@ -83,7 +83,7 @@ void BM_FormatMFVec3f(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_FormatMFVec3f)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatMFVec3f)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_FormatFloatsPlainToChars(benchmark::State& state) {
   const std::vector<float> data = vec3fData();
@@ -101,7 +101,7 @@ void BM_FormatFloatsPlainToChars(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_FormatFloatsPlainToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatFloatsPlainToChars)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_FormatMFInt32(benchmark::State& state) {
   const std::vector<std::int32_t> data = int32Data();
@@ -119,7 +119,7 @@ void BM_FormatMFInt32(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_FormatMFInt32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatMFInt32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_FormatIntsPlainToChars(benchmark::State& state) {
   const std::vector<std::int32_t> data = int32Data();
@@ -137,10 +137,9 @@ void BM_FormatIntsPlainToChars(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_FormatIntsPlainToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatIntsPlainToChars)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// ---- text parsing: the number reader and fieldFromDoubles, as the parser
-// turns a value list into a field ----
+// ---- text parsing: a number list into a field, as the parser builds one ----
 
 template <class Field>
 std::string textOf(const Field& f) {
@@ -152,16 +151,14 @@ std::string textOf(const Field& f) {
 void BM_ParseMFVec3f(benchmark::State& state) {
   const std::vector<float> data = vec3fData();
   const std::string text = textOf(VrmlMFVec3f(kElements, data.data()));
-  std::vector<double> numbers;
   for (auto _ : state) {
-    numbers.clear();
-    if (!vrmlReadNumbers(text.data(), text.size(), numbers)) state.SkipWithError("unreadable");
-    auto f = fieldFromDoubles(VrmlField::MFVEC3F, numbers.size(), numbers.data());
+    auto f = vrmlParseNumbers(VrmlField::MFVEC3F, text.data(), text.size());
+    if (!f) state.SkipWithError("unreadable");
     benchmark::DoNotOptimize(f.get());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseMFVec3f)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseMFVec3f)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // from_chars over the same numbers, already separated by single blanks.
 void BM_ParseFloatsPlainFromChars(benchmark::State& state) {
@@ -185,21 +182,19 @@ void BM_ParseFloatsPlainFromChars(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseFloatsPlainFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseFloatsPlainFromChars)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_ParseMFInt32(benchmark::State& state) {
   const std::vector<std::int32_t> data = int32Data();
   const std::string text = textOf(VrmlMFInt32(kElements, data.data()));
-  std::vector<double> numbers;
   for (auto _ : state) {
-    numbers.clear();
-    if (!vrmlReadNumbers(text.data(), text.size(), numbers)) state.SkipWithError("unreadable");
-    auto f = fieldFromDoubles(VrmlField::MFINT32, numbers.size(), numbers.data());
+    auto f = vrmlParseNumbers(VrmlField::MFINT32, text.data(), text.size());
+    if (!f) state.SkipWithError("unreadable");
     benchmark::DoNotOptimize(f.get());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseMFInt32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseMFInt32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_ParseIntsPlainFromChars(benchmark::State& state) {
   const std::vector<std::int32_t> data = int32Data();
@@ -220,7 +215,7 @@ void BM_ParseIntsPlainFromChars(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseIntsPlainFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseIntsPlainFromChars)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ---- binary round trips: write a field, read it back ----
 
@@ -248,13 +243,13 @@ void BM_BinaryRoundTripMFVec3f(benchmark::State& state) {
   const std::vector<float> data = vec3fData();
   binaryRoundTrip(state, VrmlMFVec3f(kElements, data.data()));
 }
-BENCHMARK(BM_BinaryRoundTripMFVec3f)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryRoundTripMFVec3f)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_BinaryRoundTripMFInt32(benchmark::State& state) {
   const std::vector<std::int32_t> data = int32Data();
   binaryRoundTrip(state, VrmlMFInt32(kElements, data.data()));
 }
-BENCHMARK(BM_BinaryRoundTripMFInt32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryRoundTripMFInt32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The plain loop: each 32-bit value byte-swapped into a buffer and back.
 void BM_BinaryRoundTripPlainSwap(benchmark::State& state) {
@@ -271,7 +266,7 @@ void BM_BinaryRoundTripPlainSwap(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * data.size() * 4 * 2));
 }
-BENCHMARK(BM_BinaryRoundTripPlainSwap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryRoundTripPlainSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Copy on write: copying a million-vector field is a pointer copy.
 void BM_CopyMFVec3f(benchmark::State& state) {

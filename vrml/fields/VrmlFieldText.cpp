@@ -1,5 +1,9 @@
 #include "vrml/fields/VrmlFieldText.h"
 
+#include "vrml/fields/VrmlFieldHost.h"
+#include "vrml/fields/VrmlFields.h"
+#include "vrml/fields/VrmlHostConvert.h"
+
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -87,9 +91,26 @@ void vrmlWriteQuoted(VrmlTextSink& sink, const char* text) {
 }
 
 namespace {
-bool isSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '\f' || c == '\v';
-}
+// Character classes of the number-list syntax, looked up once per character.
+enum : unsigned char {
+  kSpace = 1,  // white space and commas: separators
+  kStart = 2,  // what a number starts with: digits, signs, '.'
+  kEnd = 4,    // what may follow a number: separators, ']', '#'
+};
+
+struct CharClasses {
+  unsigned char of[256] = {};
+  constexpr CharClasses() {
+    for (const char c : {' ', '\t', '\n', '\r', '\f', '\v', ','}) of[static_cast<unsigned char>(c)] = kSpace | kEnd;
+    for (char c = '0'; c <= '9'; ++c) of[static_cast<unsigned char>(c)] = kStart;
+    for (const char c : {'+', '-', '.'}) of[static_cast<unsigned char>(c)] = kStart;
+    of[static_cast<unsigned char>(']')] = kEnd;
+    of[static_cast<unsigned char>('#')] = kEnd;
+  }
+};
+constexpr CharClasses kClasses;
+
+inline unsigned char classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -97,96 +118,141 @@ int hexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-struct IntegerRun {
-  bool ok;
-  std::int64_t value;
-  const char* end;
-};
 
-// Digits not followed by a fraction or an exponent, with at most 15 of them
-// so that the value is exact as a double.
-IntegerRun integerRun(const char* p, const char* end) {
+// Reads one number at p (known to start with a sign, a digit or '.'); null
+// when the text there is no number.
+inline __attribute__((always_inline)) const char* readNumber(const char* p, const char* end, double& out) {
   const char* q = p;
-  std::int64_t v = 0;
-  while (q < end && *q >= '0' && *q <= '9' && q - p < 16) v = v * 10 + (*q++ - '0');
-  const std::ptrdiff_t digits = q - p;
-  if (digits == 0 || digits > 15) return {false, 0, p};
-  if (q < end && (*q == '.' || *q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9'))) return {false, 0, p};
-  return {true, v, q};
+  bool negative = false;
+  if (*q == '+' || *q == '-') {
+    negative = *q == '-';
+    ++q;
+    if (q < end && (*q == '+' || *q == '-')) return nullptr;
+  }
+  double value = 0.0;
+  if (end - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && hexDigit(q[2]) >= 0) {
+    // Hexadecimal integers (pixel values of images): up to 64 bits, more
+    // digits saturate.
+    q += 2;
+    std::uint64_t v = 0;
+    bool overflow = false;
+    for (int d; q < end && (d = hexDigit(*q)) >= 0; ++q) {
+      if (v >> 60) overflow = true;
+      v = (v << 4) | std::uint64_t(d);
+    }
+    value = overflow ? 18446744073709551615.0 : double(v);
+  } else {
+    // Plain integers (indices, most of what worlds hold besides coordinates)
+    // skip the floating-point reader: up to 15 digits they are exact as
+    // doubles, and reading them is several times faster.
+    // (Unsigned arithmetic: a longer run may wrap, and is then not taken.)
+    std::uint64_t iv = 0;
+    const char* d = q;
+    for (unsigned digit; d < end && (digit = unsigned(*d) - '0') <= 9; ++d) iv = iv * 10 + digit;
+    if (d > q && d - q <= 15 && !(d < end && (*d == '.' || *d == 'e' || *d == 'E'))) {
+      value = double(iv);
+      q = d;
+    } else {
+      // from_chars takes no leading '+'; the sign was consumed above.
+      const auto r = std::from_chars(q, end, value, std::chars_format::general);
+      if (r.ec == std::errc::invalid_argument) return nullptr;
+      if (r.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone: tiny values round to 0, huge
+        // ones to infinity.
+        const char* e = q;
+        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
+        value = (e < r.ptr && e + 1 < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
+      }
+      q = r.ptr;
+    }
+  }
+  out = negative ? -value : value;
+  return q;
+}
+
+// Reads the number list, handing each number to sink in order.
+template <class Sink>
+bool readNumberList(const char* text, std::size_t length, Sink&& sink) {
+  const char* p = text;
+  const char* const end = text + length;
+  bool open = false, closed = false, any = false;
+  while (p < end) {
+    const unsigned char cls = classOf(*p);
+    if (cls & kSpace) {
+      ++p;
+      continue;
+    }
+    if (cls & kStart) {
+      if (closed) return false;  // nothing may follow the closing bracket
+      double v;
+      const char* q = readNumber(p, end, v);
+      // A number must end at a separator, a bracket or a comment.
+      if (!q || (q < end && !(classOf(*q) & kEnd))) return false;
+      sink(v);
+      any = true;
+      p = q;
+      continue;
+    }
+    switch (*p) {
+      case '#':
+        while (p < end && *p != '\n' && *p != '\r') ++p;
+        continue;
+      case '[':
+        if (open || closed || any) return false;
+        open = true;
+        ++p;
+        continue;
+      case ']':
+        if (!open || closed) return false;
+        closed = true;
+        ++p;
+        continue;
+      default:
+        return false;
+    }
+  }
+  return !open || closed;
 }
 }  // namespace
 
 bool vrmlReadNumbers(const char* text, std::size_t length, std::vector<double>& out) {
-  const char* p = text;
-  const char* const end = text + length;
-  bool open = false, closed = false;
-  while (p < end) {
-    const char c = *p;
-    if (isSeparator(c)) {
-      ++p;
-      continue;
+  return readNumberList(text, length, [&](double v) { out.push_back(v); });
+}
+
+namespace {
+template <class MF>
+std::unique_ptr<VrmlField> parseFloatTuples(const char* text, std::size_t length, std::size_t width) {
+  std::vector<float> values;
+  values.reserve(length / 8 + 16);
+  if (!readNumberList(text, length, [&](double v) { values.push_back(float(v)); })) return nullptr;
+  if (values.size() % width != 0 || values.size() > std::size_t(INT32_MAX)) return nullptr;
+  auto f = std::make_unique<MF>(int(values.size() / width));
+  if (!values.empty()) std::memcpy(f->writableValues(), values.data(), values.size() * sizeof(float));
+  return f;
+}
+}  // namespace
+
+std::unique_ptr<VrmlField> vrmlParseNumbers(VrmlFieldTypeCode type, const char* text, std::size_t length) {
+  switch (type) {
+    case VrmlField::MFFLOAT: return parseFloatTuples<VrmlMFFloat>(text, length, 1);
+    case VrmlField::MFVEC2F: return parseFloatTuples<VrmlMFVec2f>(text, length, 2);
+    case VrmlField::MFVEC3F: return parseFloatTuples<VrmlMFVec3f>(text, length, 3);
+    case VrmlField::MFCOLOR: return parseFloatTuples<VrmlMFColor>(text, length, 3);
+    case VrmlField::MFROTATION: return parseFloatTuples<VrmlMFRotation>(text, length, 4);
+    case VrmlField::MFINT32: {
+      std::vector<std::int32_t> values;
+      values.reserve(length / 4 + 16);
+      if (!readNumberList(text, length, [&](double v) { values.push_back(vrml_host::truncToInt32(v)); }))
+        return nullptr;
+      if (values.size() > std::size_t(INT32_MAX)) return nullptr;
+      auto f = std::make_unique<VrmlMFInt32>(int(values.size()));
+      if (!values.empty()) std::memcpy(f->writableValues(), values.data(), values.size() * sizeof(std::int32_t));
+      return f;
     }
-    if (c == '#') {
-      while (p < end && *p != '\n' && *p != '\r') ++p;
-      continue;
+    default: {
+      std::vector<double> values;
+      if (!vrmlReadNumbers(text, length, values)) return nullptr;
+      return fieldFromDoubles(type, values.size(), values.data());
     }
-    if (closed) return false;  // nothing may follow the closing bracket
-    if (c == '[') {
-      if (open || !out.empty()) return false;
-      open = true;
-      ++p;
-      continue;
-    }
-    if (c == ']') {
-      if (!open) return false;
-      closed = true;
-      ++p;
-      continue;
-    }
-    const char* q = p;
-    bool negative = false;
-    double value = 0.0;
-    if (*q == '+' || *q == '-') {
-      negative = *q == '-';
-      ++q;
-      if (q < end && (*q == '+' || *q == '-')) return false;
-    }
-    if (end - q > 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && hexDigit(q[2]) >= 0) {
-      // Hexadecimal integers (pixel values of images): up to 64 bits, more
-      // digits saturate.
-      q += 2;
-      std::uint64_t v = 0;
-      bool overflow = false;
-      for (int d; q < end && (d = hexDigit(*q)) >= 0; ++q) {
-        if (v >> 60) overflow = true;
-        v = (v << 4) | std::uint64_t(d);
-      }
-      value = overflow ? 18446744073709551615.0 : double(v);
-    } else if (const IntegerRun run = integerRun(q, end); run.ok) {
-      // Plain integers (coordinate indices, most of what worlds hold besides
-      // coordinates) skip the floating-point reader: exact up to 2^53 and
-      // several times faster.
-      value = double(run.value);
-      q = run.end;
-    } else {
-      // from_chars takes no leading '+'; the sign was consumed above.
-      double v = 0.0;
-      const auto r = std::from_chars(q, end, v, std::chars_format::general);
-      if (r.ec == std::errc::invalid_argument) return false;
-      // Out of range: from_chars leaves v alone; give the saturated value.
-      if (r.ec == std::errc::result_out_of_range) {
-        // Tiny values round to 0, huge ones to infinity.
-        const char* e = q;
-        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
-        v = (e < r.ptr && e + 1 < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
-      }
-      value = v;
-      q = r.ptr;
-    }
-    // A number must end at a separator, a bracket or a comment.
-    if (q < end && !isSeparator(*q) && *q != ']' && *q != '#') return false;
-    out.push_back(negative ? -value : value);
-    p = q;
   }
-  return !open || closed;
 }

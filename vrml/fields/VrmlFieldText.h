@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <vector>
+
+#include "vrml/fields/VrmlField.h"
 
 // Numbers as VRML text, independent of the process locale: the window system
 // may set one whose decimal mark is a comma, and a world written or read
@@ -80,5 +83,12 @@ void vrmlWriteQuoted(VrmlTextSink& sink, const char* text);
 // the numbers to `out`. Answers false at the first character that fits none
 // of this, with `out` holding the numbers read before it.
 bool vrmlReadNumbers(const char* text, std::size_t length, std::vector<double>& out);
+
+// The numeric field that a number list in VRML text gives: exactly what
+// fieldFromDoubles builds from the numbers vrmlReadNumbers reads (floats and
+// int32 converted from the doubles read), without holding the list of doubles
+// in between. Null when the text is not a number list or the numbers do not
+// fit the type.
+std::unique_ptr<VrmlField> vrmlParseNumbers(VrmlFieldTypeCode type, const char* text, std::size_t length);
 
 #endif

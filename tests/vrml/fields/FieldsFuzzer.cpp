@@ -23,11 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::vector<double> numbers;
-  vrmlReadNumbers(bytes.data(), bytes.size(), numbers);
+  const bool readable = vrmlReadNumbers(bytes.data(), bytes.size(), numbers);
   for (const auto& row : VrmlFieldTypeNames) {
-    if (auto f = fieldFromDoubles(row.code, numbers.size(), numbers.data())) {
+    const auto expected = readable ? fieldFromDoubles(row.code, numbers.size(), numbers.data()) : nullptr;
+    const auto parsed = vrmlParseNumbers(row.code, bytes.data(), bytes.size());
+    // The direct parse builds exactly what the number list builds (values
+    // holding a NaN never equal anything, themselves included).
+    if ((parsed == nullptr) != (expected == nullptr)) __builtin_trap();
+    if (parsed && expected->equals(*expected) && !parsed->equals(*expected)) __builtin_trap();
+    if (parsed) {
       std::ostringstream os;
-      f->printValue(os, 0);
+      parsed->printValue(os, 0);
     }
   }
   return 0;

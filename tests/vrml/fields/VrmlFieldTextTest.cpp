@@ -311,6 +311,41 @@ TEST(VrmlFieldTextTest, EveryNumericTypeReadsBackThroughTheNumberList) {
   }
 }
 
+TEST(VrmlFieldTextTest, ParseNumbersBuildsWhatFieldFromDoublesBuilds) {
+  const struct {
+    VrmlFieldTypeCode type;
+    const char* text;
+  } kCases[] = {
+      {VrmlField::MFVEC3F, "[1 2 3, 4.5 -5e-3 6e10]"},
+      {VrmlField::MFVEC3F, "1 2 3 4"},
+      {VrmlField::MFVEC3F, "[]"},
+      {VrmlField::MFVEC2F, "0.1 0.2 0.3 0.4"},
+      {VrmlField::MFCOLOR, "1 0 0"},
+      {VrmlField::MFROTATION, "0 1 0 3.14159265358979"},
+      {VrmlField::MFFLOAT, "1e39 -1e39 1e-50"},
+      {VrmlField::MFINT32, "[1, -2, 3.9, -3.9, 0x7FFFFFFF, 1e12, -1e12]"},
+      {VrmlField::MFINT32, "12345678901234567890"},
+      {VrmlField::MFTIME, "1.7e9 0.5"},
+      {VrmlField::SFVEC3F, "1 2 3"},
+      {VrmlField::SFIMAGE, "2 1 3 0xFF0000 0x0000FF"},
+      {VrmlField::SFINT32, "7"},
+      {VrmlField::SFSTRING, "1"},
+      {VrmlField::MFVEC3F, "1 2 x"},
+      {VrmlField::MFINT32, "[1 2"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::vector<double> numbers;
+    const bool readable = vrmlReadNumbers(c.text, std::strlen(c.text), numbers);
+    const auto expected = readable ? fieldFromDoubles(c.type, numbers.size(), numbers.data()) : nullptr;
+    const auto parsed = vrmlParseNumbers(c.type, c.text, std::strlen(c.text));
+    ASSERT_EQ(parsed == nullptr, expected == nullptr);
+    if (parsed) {
+      EXPECT_TRUE(parsed->equals(*expected)) << text(*parsed) << " vs " << text(*expected);
+    }
+  }
+}
+
 TEST(VrmlFieldTextTest, PrintedNumbersReadBack) {
   // Text written by the fields is text the number reader takes, through
   // fieldFromDoubles, back to an equal field.
