@@ -200,22 +200,25 @@ TEST_F(NodeTest, AnUnnamedNodeUsedTwiceIsCopiedTwice) {
   EXPECT_NE(copy->proxy.get(), copy->children.element(0));
 }
 
-TEST_F(NodeTest, BoundsDirtyPropagatesFromTheRootOnce) {
+TEST_F(NodeTest, TheWorldLearnsOfDirtyBoundsAndSettlesThemOnTheNextQuery) {
   VrmlScene scene;
-  Held<TestTransform> root(new TestTransform(&scene));
-  scene.setRootNode(root.get());
+  Held<TestTransform> node(new TestTransform(&scene));
+  // A new node's bounds are unknown.
   EXPECT_TRUE(scene.boundsUpdatePending());
-  root->getBVolume();
-  EXPECT_FALSE(root->boundsDirty());
-  EXPECT_FALSE(scene.boundsUpdatePending());
-  root->markBoundsDirty(true);
-  EXPECT_TRUE(scene.boundsUpdatePending());
-  EXPECT_TRUE(root->boundsDirty());
-  EXPECT_FALSE(scene.boundsUpdatePending());
-  const VrmlBVolume* v = root->getBVolume();
+  const VrmlBVolume* v = node->getBVolume();
   ASSERT_NE(v, nullptr);
   EXPECT_TRUE(v->isUnbounded());
-  EXPECT_FALSE(root->boundsDirty());
+  EXPECT_FALSE(node->boundsDirty());
+  EXPECT_FALSE(scene.boundsUpdatePending());
+  node->markBoundsDirty(true);
+  EXPECT_TRUE(scene.boundsUpdatePending());
+  EXPECT_TRUE(node->boundsDirty());
+  EXPECT_FALSE(scene.boundsUpdatePending());
+  node->getBVolume();
+  EXPECT_FALSE(node->boundsDirty());
+  // A node outside any world keeps its flag to itself.
+  Held<TestTransform> loose(new TestTransform);
+  EXPECT_TRUE(loose->boundsDirty());
 }
 
 TEST_F(NodeTest, MarkNodePathAndPropagateChange) {
