@@ -287,6 +287,43 @@ TEST_F(TypeDeclTest, PrintDeclarationWritesTheInterfaceBodyAndRoutes) {
   EXPECT_EQ(chain.str(), "PPROTO Lamp##");
 }
 
+TEST_F(TypeDeclTest, NestedInstancesForwardOutwardStepByStep) {
+  // Inner [ eventOut SFFloat out ] { ScalarInterpolator { value_changed IS out } }
+  // Outer [ eventOut SFFloat done ] { DEF I Inner { out IS done } }
+  Type inner("Inner");
+  inner->declareEventOut("out", VrmlField::SFFLOAT);
+  auto* relay = new TestRelay;
+  inner->addImplementationNode(relay);
+  inner->addIS("out", relay, "value_changed");
+  inner->implementation();
+  Type outer("Outer");
+  outer->declareEventOut("done", VrmlField::SFFLOAT);
+  auto* innerBody = new TestProtoInstance(inner.t);
+  innerBody->assignDefName("I", nullptr);
+  outer->addImplementationNode(innerBody);
+  outer->addIS("done", innerBody, "out");
+
+  VrmlDefScope world;
+  Held<TestProtoInstance> top(new TestProtoInstance(outer.t));
+  top->assignDefName("Top", &world);
+  Held<TestProtoInstance> middle(new TestProtoInstance(inner.t));
+  middle->assignDefName("I", nullptr);
+  middle->setOwnerProto(top->asProto());
+  VrmlDefScope innerScope;
+  Held<VrmlNode> clone(relay->cloneIntoScope(&innerScope));
+  relay->clearVisited();
+  clone->setOwnerProto(middle->asProto());
+  Held<TestRelay> watcher(new TestRelay);
+  watcher->assignDefName("W", &world);
+  world.appendRoute(top.get(), "done", watcher.get(), "set_fraction");
+
+  const VrmlSFFloat v(0.125f);
+  clone->eventOut(1.0, "value_changed", &v);
+  EXPECT_EQ(middle->assigned, (Log{"out"}));
+  EXPECT_EQ(top->assigned, (Log{"done"}));
+  EXPECT_EQ(eventLog(), (Log{"W.set_fraction=0.125"}));
+}
+
 TEST_F(TypeDeclTest, AnExternProtoThatNeverLoadsIsReadOnceAndWrittenBack) {
   Type ext("Far");
   ext->declareExposedField("size", VrmlField::SFFLOAT);
