@@ -140,36 +140,42 @@ std::string VrmlBinaryReader::readString() {
 }
 
 namespace {
+// Reads n values through a stack buffer and byte-swaps them on the way into
+// out: one pass over the destination, as writing takes one over the source.
 template <class T, class U>
-void fromBig(T* out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    U u;
-    std::memcpy(&u, out + i, sizeof u);
-    if constexpr (sizeof(U) == 4)
-      u = toBig32(u);
-    else
-      u = toBig64(u);
-    std::memcpy(out + i, &u, sizeof u);
+bool readRun(VrmlBinaryReader& r, bool (VrmlBinaryReader::*readBytes)(void*, std::size_t), T* out,
+             std::size_t n) {
+  static_assert(sizeof(T) == sizeof(U));
+  U buf[kChunkBytes / sizeof(U)];
+  const std::size_t per = kChunkBytes / sizeof(U);
+  bool ok = true;
+  while (n) {
+    const std::size_t k = n < per ? n : per;
+    if (!(r.*readBytes)(buf, k * sizeof(U))) ok = false;
+    for (std::size_t i = 0; i < k; ++i) {
+      if constexpr (sizeof(U) == 4)
+        buf[i] = toBig32(buf[i]);
+      else
+        buf[i] = toBig64(buf[i]);
+    }
+    std::memcpy(out, buf, k * sizeof(U));
+    out += k;
+    n -= k;
   }
+  return ok;
 }
 }  // namespace
 
 bool VrmlBinaryReader::readFloats(float* out, std::size_t n) {
-  const bool ok = readBytes(out, n * 4);
-  fromBig<float, std::uint32_t>(out, n);
-  return ok;
+  return readRun<float, std::uint32_t>(*this, &VrmlBinaryReader::readBytes, out, n);
 }
 
 bool VrmlBinaryReader::readInt32s(std::int32_t* out, std::size_t n) {
-  const bool ok = readBytes(out, n * 4);
-  fromBig<std::int32_t, std::uint32_t>(out, n);
-  return ok;
+  return readRun<std::int32_t, std::uint32_t>(*this, &VrmlBinaryReader::readBytes, out, n);
 }
 
 bool VrmlBinaryReader::readDoubles(double* out, std::size_t n) {
-  const bool ok = readBytes(out, n * 8);
-  fromBig<double, std::uint64_t>(out, n);
-  return ok;
+  return readRun<double, std::uint64_t>(*this, &VrmlBinaryReader::readBytes, out, n);
 }
 
 std::int64_t VrmlBinaryReader::remaining() const {

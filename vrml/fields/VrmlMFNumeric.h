@@ -101,7 +101,14 @@ bool readBlock(std::istream& is, VrmlSharedBlock<T>& block, std::size_t width) {
   const std::int64_t left = r.remaining();
   if (left >= 0) {
     if (values * sizeof(T) > std::uint64_t(left)) return false;
-    auto* fresh = VrmlSharedArray<T>::create(std::int32_t(values));
+    // The bytes are there: a private block of the right size (a field that
+    // receives the same value shape again and again) is refilled in place
+    // instead of being replaced.
+    if (block.block()->refCount() == 1 && std::uint64_t(block.size()) == values)
+      return readRun(r, block.writable(), std::size_t(values));
+    // Every value is read (or zeroed by a short read) before the block is
+    // used, so it need not be cleared first.
+    auto* fresh = VrmlSharedArray<T>::createForOverwrite(std::int32_t(values));
     if (!readRun(r, fresh->values(), std::size_t(values))) {
       fresh->release();
       return false;

@@ -26,6 +26,9 @@ public:
     }
     return b;
   }
+  // A new block of n values left unset, for a caller that writes every one
+  // of them before anyone else sees the block (a reader filling it).
+  static VrmlSharedArray* createForOverwrite(std::int32_t n) { return new VrmlSharedArray(n); }
   // A new block of n values: the first min(n, old size) copied from old
   // (which may be null), the rest set to fill.
   static VrmlSharedArray* createResized(std::int32_t n, const VrmlSharedArray* old, T fill) {

@@ -165,6 +165,25 @@ TEST(VrmlBinaryTest, BadCountsLeaveTheFieldUnchanged) {
   EXPECT_STREQ(s.element(0), "keep");
 }
 
+TEST(VrmlBinaryTest, ReadingIntoASharedFieldLeavesItsSharerAlone) {
+  const float v[6] = {1, 2, 3, 4, 5, 6};
+  const float w[6] = {7, 8, 9, 10, 11, 12};
+  const VrmlMFVec3f original(2, v);
+  VrmlMFVec3f reader(original);  // shares the block, same size as what arrives
+  std::ostringstream os;
+  VrmlMFVec3f(2, w).writeBinary(os);
+  std::istringstream is(os.str());
+  ASSERT_TRUE(reader.readBinary(is));
+  EXPECT_TRUE(reader.equals(VrmlMFVec3f(2, w)));
+  EXPECT_TRUE(original.equals(VrmlMFVec3f(2, v)));
+
+  // A private block of the same size is refilled where it is.
+  const float* before = reader.get();
+  std::istringstream again(os.str());
+  ASSERT_TRUE(reader.readBinary(again));
+  EXPECT_EQ(reader.get(), before);
+}
+
 TEST(VrmlBinaryTest, RoundTripThroughAStreamThatCannotSeek) {
   std::vector<float> v(30000);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = float(i) * 0.5f;
