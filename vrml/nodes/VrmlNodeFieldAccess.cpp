@@ -1,0 +1,41 @@
+#include "vrml/nodes/VrmlNodeFieldAccess.h"
+
+#include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/fields/VrmlSFNode.h"
+#include "vrml/nodes/VrmlNodeCasts.h"
+#include "vrml/system/System.h"
+
+void vrmlReportFieldType(const VrmlNode& node, const char* fieldName, const VrmlField* value,
+                         const char* expected) {
+  const VrmlNodeTypeDecl* t = node.typeDecl();
+  const char* got = value ? value->typeName() : nullptr;
+  activeSystem->reportError("Invalid type (%s) for %s field of %s node (expected %s).\n",
+                            got ? got : "NULL", fieldName ? fieldName : "", t ? t->name() : "",
+                            expected ? expected : "");
+}
+
+bool vrmlAssignField(const VrmlNode& node, const char* fieldName, VrmlField& member,
+                     const VrmlField* value) {
+  if (!value) return false;
+  if (value->typeCode() != member.typeCode()) {
+    vrmlReportFieldType(node, fieldName, value, member.typeName());
+    return false;
+  }
+  return member.assign(*value);
+}
+
+bool vrmlAssignNodeField(const VrmlNode& node, const char* fieldName, VrmlSFNode& member,
+                         const VrmlField* value, VrmlNodeDemand accepts, const char* expectedKind) {
+  if (!value) return false;
+  bool ok = value->typeCode() == VrmlField::SFNODE;
+  if (ok) {
+    const VrmlNode* n = static_cast<const VrmlSFNode*>(value)->get();
+    ok = !n || (accepts && accepts(n)) || vrmlIsProtoInstance(n);
+  }
+  if (!ok) {
+    vrmlReportFieldType(node, fieldName, value, expectedKind);
+    return false;
+  }
+  return member.assign(*value);
+}

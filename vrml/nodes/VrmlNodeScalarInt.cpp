@@ -1,0 +1,53 @@
+#include "vrml/nodes/VrmlNodeScalarInt.h"
+
+#include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/nodes/VrmlNodeFieldAccess.h"
+
+#include <cstring>
+
+VrmlNodeScalarInt::VrmlNodeScalarInt(VrmlScene* scene)
+    : VrmlNodeChild(scene) {}
+
+VrmlNodeScalarInt::~VrmlNodeScalarInt() = default;
+
+VrmlNodeTypeDecl* VrmlNodeScalarInt::declareType(VrmlNodeTypeDecl* t) {
+  static VrmlNodeTypeDecl* shared = nullptr;
+  if (!t) {
+    if (shared) return shared;
+    // Held for the life of the process, never released.
+    shared = t = (new VrmlNodeTypeDecl("ScalarInterpolator", &VrmlNodeScalarInt::construct))->retain();
+  }
+  t->declareEventIn("set_fraction", VrmlField::SFFLOAT);
+  t->declareExposedField("key", VrmlField::MFFLOAT);
+  t->declareExposedField("keyValue", VrmlField::MFFLOAT);
+  t->declareEventOut("value_changed", VrmlField::SFFLOAT);
+  return t;
+}
+
+VrmlNode* VrmlNodeScalarInt::construct(VrmlScene* scene) { return new VrmlNodeScalarInt(scene); }
+
+VrmlNodeTypeDecl* VrmlNodeScalarInt::typeDecl() const { return declareType(nullptr); }
+
+VrmlNode* VrmlNodeScalarInt::copyNode() const { return new VrmlNodeScalarInt(*this); }
+
+const VrmlField* VrmlNodeScalarInt::fieldValue(const char* name) const {
+  if (name) {
+    if (std::strcmp(name, "key") == 0) return &key_;
+    if (std::strcmp(name, "keyValue") == 0) return &keyValue_;
+    if (std::strcmp(name, "value") == 0) return &value_;
+  }
+  return VrmlNodeChild::fieldValue(name);
+}
+
+void VrmlNodeScalarInt::assignField(const char* name, const VrmlField* value) {
+  if (!name || !value) {
+    return;
+  }
+  if (std::strcmp(name, "key") == 0) {
+    vrmlAssignField(*this, name, key_, value);
+  } else if (std::strcmp(name, "keyValue") == 0) {
+    vrmlAssignField(*this, name, keyValue_, value);
+  } else {
+    VrmlNodeChild::assignField(name, value);
+  }
+}

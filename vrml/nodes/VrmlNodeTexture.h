@@ -1,0 +1,23 @@
+#ifndef LM_VRML_NODES_VRMLNODETEXTURE_H
+#define LM_VRML_NODES_VRMLNODETEXTURE_H
+
+#include "vrml/core/VrmlNode.h"
+
+class VrmlNodeTypeDecl;
+class VrmlScene;
+
+// The base of the texture nodes: what may stand in an Appearance's texture
+// field. It declares no fields of its own.
+class VrmlNodeTexture : public VrmlNode {
+public:
+  ~VrmlNodeTexture() override;
+
+  // Declares nothing: the texture part of an interface is empty. Answers t.
+  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
+
+protected:
+  explicit VrmlNodeTexture(VrmlScene* scene = nullptr) : VrmlNode(scene) {}
+  VrmlNodeTexture(const VrmlNodeTexture&) = default;
+};
+
+#endif

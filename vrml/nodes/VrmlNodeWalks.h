@@ -1,0 +1,39 @@
+#ifndef LM_VRML_NODES_VRMLNODEWALKS_H
+#define LM_VRML_NODES_VRMLNODEWALKS_H
+
+// The walks every node class that holds nodes does over its node-valued
+// members (VrmlSFNode and VrmlMFNode fields), in the order given: the
+// elements of a list in list order, null entries skipped. A class lists its
+// members once per walk, in the order its interface fixes.
+
+#include "vrml/core/VrmlNode.h"
+
+#include <initializer_list>
+
+class VrmlDefScope;
+class VrmlField;
+class VrmlScene;
+
+using VrmlConstNodeFields = std::initializer_list<const VrmlField*>;
+using VrmlNodeFields = std::initializer_list<VrmlField*>;
+
+// Whether any held node answers isChanged.
+bool vrmlAnyNodeChanged(VrmlConstNodeFields fields);
+// clearVisited on every held node.
+void vrmlClearVisitedIn(VrmlConstNodeFields fields);
+// addToScene on every held node with the same arguments.
+void vrmlAddToSceneIn(VrmlConstNodeFields fields, VrmlScene* scene, const char* relativeUrl);
+// accumTrans on every held node.
+void vrmlAccumTransIn(VrmlConstNodeFields fields, VrmlNode* transform);
+// setOwnerProto on every held node.
+void vrmlSetOwnerProtoIn(VrmlConstNodeFields fields, VrmlNodeProto* proto);
+// Every held node replaced by its clone in the scope (the clone referenced
+// before the old node is released).
+void vrmlCopyChildNodesIn(VrmlNodeFields fields, VrmlDefScope* scope);
+// The change walk of a node that holds nodes: when self answers isChanged
+// (or its bounds are dirty), every node on the path is marked with the flags; then self is on the path
+// while the held nodes propagate.
+void vrmlPropagateChangeIn(VrmlNode& self, VrmlConstNodeFields fields, VrmlAncestorPath& path,
+                           int flags);
+
+#endif
