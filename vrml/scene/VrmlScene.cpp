@@ -1,3 +1,611 @@
 #include "vrml/scene/VrmlScene.h"
 
-VrmlScene::~VrmlScene() = default;
+#include "viewer/core/Viewer.h"
+#include "vrml/core/VrmlCoreHooks.h"
+#include "vrml/core/VrmlDefScope.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/core/VrmlRoute.h"
+#include "vrml/fields/VrmlFields.h"
+#include "vrml/nodes/VrmlNodeCasts.h"
+#include "vrml/nodes/VrmlNodeLibrary.h"
+#include "vrml/nodes/VrmlNodeNavigationInfo.h"
+#include "vrml/nodes/VrmlNodeViewpoint.h"
+#include "vrml/parser/VrmlExternProto.h"
+#include "vrml/parser/VrmlLoadingError.h"
+#include "vrml/parser/VrmlParser.h"
+#include "vrml/system/Doc2.h"
+#include "vrml/system/System.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+namespace {
+
+VrmlScene::FigureDeleter gFigureDeleter = nullptr;
+
+// The node library and PROTO instances reach the node core through hooks,
+// since the core cannot depend on the libraries built on it. Every world
+// needs them, so the first world made (or the first text read) installs
+// them.
+void installEngineHooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  installVrmlProtoHooks();
+  VrmlCoreHooks hooks = vrmlCoreHooks();
+  hooks.declareBuiltInTypes = vrmlDeclareBuiltInNodeTypes;
+  setVrmlCoreHooks(hooks);
+}
+
+// Copies of a list, for walks that tell nodes or viewers something that may
+// change the list under way.
+template <class T>
+std::vector<T*> snapshot(const std::list<T*>& l) {
+  return {l.begin(), l.end()};
+}
+
+bool endsWith(const char* s, size_t n, const char* suffix) {
+  const size_t k = std::strlen(suffix);
+  return n >= k && std::memcmp(s + n - k, suffix, k) == 0;
+}
+
+// Whether a URL names a world file: its name part (from the last '/',
+// included, up to the first '#' after it) ends in a world extension.
+bool isWorldUrl(const char* url) {
+  const char* slash = std::strrchr(url, '/');
+  const char* start = slash ? slash : url;
+  const char* hash = std::strchr(start, '#');
+  const size_t n = hash ? size_t(hash - start) : std::strlen(start);
+  if (n > 4 && (endsWith(start, n, ".wrl") || endsWith(start, n, ".wrz") || endsWith(start, n, ".WRL") ||
+                endsWith(start, n, ".WRZ")))
+    return true;
+  return n > 7 && endsWith(start, n, ".wrl.gz");
+}
+
+void sendBindTrue(VrmlNode* node, double time) {
+  const VrmlSFBool on(true);
+  node->eventIn(time, "set_bind", &on);
+}
+
+}  // namespace
+
+void VrmlScene::setFigureDeleter(FigureDeleter deleter) noexcept { gFigureDeleter = deleter; }
+
+VrmlScene::VrmlScene(const char* url) : root_(nullptr) {
+  installEngineHooks();
+  if (url) worldDoc_ = std::make_unique<Doc2>(url, nullptr);
+}
+
+VrmlScene::~VrmlScene() {
+  if (openCount_ > 1) openCount_ = 1;
+  close();
+  // Viewers that outlive the world (a host without a figure deleter) must
+  // not keep pointing at it.
+  for (Viewer* v : snapshot(viewers_)) v->attachScene(nullptr);
+}
+
+const char* VrmlScene::getName() const { return "LMVRML"; }
+
+const char* VrmlScene::getVersion() const {
+  static char version[32];
+  std::snprintf(version, sizeof version, "%d.%d.%d", 0, 10, 0);
+  return version;
+}
+
+const char* VrmlScene::worldUrl() const noexcept { return worldDoc_ ? worldDoc_->url() : nullptr; }
+
+// ---- Opening and closing ----
+
+void VrmlScene::resetForOpen() {
+  frameRate_ = 0.0;
+  now_ = 0.0;
+  boundsUpdatePending_ = false;
+  scope_.reset();
+  modified_ = false;
+  pendingUrls_.reset();
+  pendingParameters_.reset();
+  pendingNodes_.reset();
+  pendingScope_.reset();
+  viewerObjectsExist_ = false;
+  forceRefresh_ = true;
+  writePass_ = 0;
+  activeViewer_ = nullptr;
+}
+
+void VrmlScene::open() {
+  if (openCount_ == 0) {
+    resetForOpen();
+    root_.addToScene(this, worldUrl());
+    loadWorld();
+  }
+  ++openCount_;
+}
+
+void VrmlScene::close() {
+  if (openCount_ < 1) {
+    openCount_ = 0;
+    return;
+  }
+  if (--openCount_ > 0) return;
+  unload();
+}
+
+void VrmlScene::unload() {
+  // The figures go first: they hold plain pointers to the world and its
+  // nodes. The host owns them; without its hook they are only detached.
+  for (Viewer* v : snapshot(viewers_)) {
+    if (gFigureDeleter)
+      gFigureDeleter(v);
+    else
+      v->attachScene(nullptr);
+  }
+  viewers_.clear();
+  activeViewer_ = nullptr;
+
+  emptyBindStacks();
+  root_.removeAllChildren();
+  root_.addToScene(nullptr, nullptr);
+  emptyBindStacks();
+  backgrounds_.clear();
+  fogs_.clear();
+  navigationInfos_.clear();
+  viewpoints_.clear();
+  scopedLights_.clear();
+  scripts_.clear();
+  timeSensors_.clear();
+  movieTextures_.clear();
+  audioClips_.clear();
+
+  pendingUrls_.reset();
+  pendingParameters_.reset();
+  pendingNodes_.reset();
+  pendingScope_.reset();
+  scope_.reset();
+}
+
+void VrmlScene::emptyBindStacks() {
+  backgroundStack_.clear();
+  fogStack_.clear();
+  navigationInfoStack_.clear();
+  viewpointStack_.clear();
+}
+
+// ---- Loading ----
+
+void VrmlScene::tellViewersPrepare() {
+  for (Viewer* v : snapshot(viewers_)) v->prepareWorldChange();
+}
+
+void VrmlScene::tellViewersFinish() {
+  for (Viewer* v : snapshot(viewers_)) v->finishWorldChange();
+}
+
+void VrmlScene::bindFirstOfEachKind() {
+  // Document order: the first node whose addToScene ran.
+  for (const std::list<VrmlNode*>* registry : {&backgrounds_, &fogs_, &navigationInfos_, &viewpoints_})
+    if (!registry->empty()) sendBindTrue(registry->front(), now_);
+}
+
+void VrmlScene::loadWorld() {
+  auto scope = std::make_unique<VrmlDefScope>(nullptr);
+  Doc2 empty;
+  std::unique_ptr<VrmlMFNode> nodes = readFile(worldDoc_ ? *worldDoc_ : empty, scope.get());
+  scope_ = std::move(scope);
+  tellViewersPrepare();
+  root_.addToScene(this, worldUrl());
+  root_.addChildren(*nodes);
+  nodes.reset();
+  bindFirstOfEachKind();
+  modified_ = true;
+  tellViewersFinish();
+}
+
+void VrmlScene::replaceWorld(const VrmlMFNode& nodes, VrmlDefScope* scope, Doc2* worldDoc, Doc2* localDoc) {
+  emptyBindStacks();
+  root_.removeAllChildren();
+  scope_.reset(scope);
+  worldDoc_.reset(worldDoc ? worldDoc : new Doc2());
+  localDoc_.reset(localDoc ? localDoc : new Doc2());
+  root_.addToScene(this, worldUrl());
+  root_.addChildren(nodes);
+  bindFirstOfEachKind();
+  modified_ = true;
+}
+
+void VrmlScene::loadWorldFromUrl(const char* url, const char* localFile) {
+  if (!url) return;
+  if (url[0] == '#') {
+    if (VrmlNode* node = scope_ ? scope_->lookupDefNode(url + 1) : nullptr) {
+      sendBindTrue(node, now_);
+      modified_ = true;
+    }
+    return;
+  }
+
+  std::unique_ptr<Doc2> doc = localFile ? std::make_unique<Doc2>(localFile, nullptr)
+                                        : std::make_unique<Doc2>(url, worldDoc_.get());
+  auto scope = std::make_unique<VrmlDefScope>(nullptr);
+  std::unique_ptr<VrmlMFNode> nodes = readFile(*doc, scope.get());
+
+  Doc2* newWorldDoc;
+  Doc2* newLocalDoc = nullptr;
+  if (localFile) {
+    newWorldDoc = new Doc2(url, nullptr);
+    newLocalDoc = doc.release();
+  } else {
+    newWorldDoc = doc.release();
+  }
+
+  tellViewersPrepare();
+  replaceWorld(*nodes, scope.release(), newWorldDoc, newLocalDoc);
+  nodes.reset();
+  const char* fragment = worldDoc_->fragment();
+  if (fragment && fragment[0] == '#' && fragment[1]) {
+    if (VrmlNode* node = scope_->lookupDefNode(fragment + 1)) sendBindTrue(node, now_);
+  }
+  tellViewersFinish();
+}
+
+void VrmlScene::loadURL(const VrmlMFString* urls, const VrmlMFString* parameters) {
+  VrmlLoadingError remembered("No usable URL found", nullptr, -1, -1);
+  bool haveError = false;
+  if (!urls) throw remembered;
+
+  for (int i = 0; i < urls->size(); ++i) {
+    const char* url = urls->element(i);
+    if (!url) continue;
+    if (url[0] == '#') {
+      loadWorldFromUrl(url);
+      return;
+    }
+    if (isWorldUrl(url)) {
+      try {
+        loadWorldFromUrl(url);
+        return;
+      } catch (const VrmlLoadingError& e) {
+        if (!haveError) {
+          remembered = e;
+          haveError = true;
+        }
+      }
+      continue;
+    }
+    std::vector<char*> params;
+    if (parameters)
+      for (int p = 0; p < parameters->size(); ++p)
+        params.push_back(const_cast<char*>(parameters->element(p) ? parameters->element(p) : ""));
+    if (activeSystem->openUrlExternally(url, static_cast<int>(params.size()), params.data())) return;
+    if (!haveError) {
+      remembered = VrmlLoadingError("Could not handle URL", url, -1, -1);
+      haveError = true;
+    }
+  }
+  throw remembered;
+}
+
+bool VrmlScene::reload() {
+  for (Viewer* v : snapshot(viewers_)) v->saveStateForReload();
+
+  // The viewers saw the first notification; on the failure paths they get
+  // the second one too, so no figure is left waiting for a world that
+  // never comes.
+  auto fail = [this] {
+    for (Viewer* v : snapshot(viewers_)) v->restoreStateAfterReload();
+    return false;
+  };
+
+  auto doc = std::make_unique<Doc2>(worldUrl(), nullptr);
+  Doc2InputStream in(*doc);
+  if (!in) return fail();
+
+  auto scope = std::make_unique<VrmlDefScope>(nullptr);
+  VrmlMFNode nodes;
+  try {
+    VrmlParser parser(in, doc->url());
+    parser.parseScene(nodes, scope.get());
+  } catch (const VrmlLoadingError& e) {
+    activeSystem->reportError("%s\n", e.message());
+    return fail();
+  }
+
+  replaceWorld(nodes, scope.release(), doc.release(), nullptr);
+  for (Viewer* v : snapshot(viewers_)) v->restoreStateAfterReload();
+  return true;
+}
+
+void VrmlScene::deferLoadURL(const VrmlMFString& urls, const VrmlMFString& parameters) {
+  if (hasPendingRequest()) return;
+  pendingUrls_ = std::make_unique<VrmlMFString>(urls);
+  pendingParameters_ = std::make_unique<VrmlMFString>(parameters);
+}
+
+void VrmlScene::deferReplaceWorld(const VrmlMFNode& nodes, VrmlDefScope* scope) {
+  if (hasPendingRequest()) {
+    delete scope;
+    return;
+  }
+  pendingNodes_ = std::make_unique<VrmlMFNode>(nodes);
+  pendingScope_.reset(scope);
+}
+
+void VrmlScene::performPendingRequest() {
+  if (pendingNodes_) {
+    std::unique_ptr<VrmlMFNode> nodes = std::move(pendingNodes_);
+    tellViewersPrepare();
+    replaceWorld(*nodes, pendingScope_.release(), nullptr, nullptr);
+    tellViewersFinish();
+    return;
+  }
+  if (pendingUrls_) {
+    std::unique_ptr<VrmlMFString> urls = std::move(pendingUrls_);
+    std::unique_ptr<VrmlMFString> parameters = std::move(pendingParameters_);
+    try {
+      loadURL(urls.get(), parameters.get());
+    } catch (const VrmlLoadingError& e) {
+      activeSystem->reportError("%s\n", e.message());
+    }
+  }
+}
+
+// ---- Reading VRML text ----
+
+std::unique_ptr<VrmlMFNode> VrmlScene::readText(const char* text, VrmlDefScope* scope) {
+  installEngineHooks();
+  if (!text) throw VrmlLoadingError("No VRML string specified", nullptr, -1, -1);
+  auto nodes = std::make_unique<VrmlMFNode>();
+  VrmlParser parser(text, std::strlen(text), nullptr);
+  parser.parseScene(*nodes, scope);
+  return nodes;
+}
+
+std::unique_ptr<VrmlMFNode> VrmlScene::readFile(Doc2& doc, VrmlDefScope* scope) {
+  installEngineHooks();
+  Doc2InputStream in(doc);
+  if (!in) throw VrmlLoadingError("Can't open file for reading", doc.url(), -1, -1);
+  auto nodes = std::make_unique<VrmlMFNode>();
+  VrmlParser parser(in, doc.url());
+  parser.parseScene(*nodes, scope);
+  return nodes;
+}
+
+std::unique_ptr<VrmlMFNode> VrmlScene::readUrlList(const VrmlMFString* urls, const Doc2* base,
+                                                   VrmlDefScope* scope) {
+  if (!urls || urls->size() == 0) throw VrmlLoadingError("No usable URL found", nullptr, -1, -1);
+  VrmlLoadingError remembered("No usable URL found", nullptr, -1, -1);
+  bool haveError = false;
+  for (int i = 0; i < urls->size(); ++i) {
+    if (!urls->element(i)) continue;
+    Doc2 doc(urls->element(i), base);
+    try {
+      return readFile(doc, scope);
+    } catch (const VrmlLoadingError& e) {
+      if (!haveError) {
+        remembered = e;
+        haveError = true;
+      }
+    }
+  }
+  throw remembered;
+}
+
+VrmlNodeTypeDecl* VrmlScene::readExternProto(const VrmlMFString* urls, const Doc2* base) {
+  installEngineHooks();
+  return urls ? readVrmlExternProto(*urls, base) : nullptr;
+}
+
+// ---- Writing ----
+
+void VrmlScene::write(std::ostream& os) {
+  nextWritePass();
+  os << "#VRML V2.0 utf8\n\n";
+  if (scope_) {
+    for (const VrmlNodeTypeDecl* type : scope_->types()) {
+      type->printDeclaration(os, 0);
+      os << '\n';
+    }
+  }
+  root_.clearVisited();
+  const VrmlMFNode& top = root_.children();
+  for (int i = 0; i < top.size(); ++i) {
+    if (!top.element(i)) continue;
+    top.element(i)->printNode(os, 0);
+    os << '\n';
+  }
+  os << '\n';
+  if (!scope_) return;
+  for (const VrmlRoute& r : scope_->routes().routes()) {
+    if (!r.fromNode()->defName()[0] || !r.toNode()->defName()[0]) {
+      // Written with empty names it would not read back.
+      activeSystem->reportWarning("%s\n", "Reference to unnamed node can't be saved.");
+      continue;
+    }
+    os << "ROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut() << " TO " << r.toNode()->defName()
+       << '.' << r.toEventIn() << '\n';
+  }
+}
+
+void VrmlScene::writeSimpleChain(std::ostream& os) {
+  os << description_ << '#' << 'R';
+  nextWritePass();
+  if (scope_)
+    for (const VrmlNodeTypeDecl* type : scope_->types()) type->writeSimpleChain(os);
+  root_.clearVisited();
+  const VrmlMFNode& top = root_.children();
+  for (int i = 0; i < top.size(); ++i)
+    if (top.element(i)) top.element(i)->writeSimpleChain(os);
+  if (scope_) {
+    for (const VrmlRoute& r : scope_->routes().routes())
+      os << "TROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut() << " TO " << r.toNode()->defName()
+         << '.' << r.toEventIn() << "##";
+  }
+  os << '#';
+}
+
+bool VrmlScene::save(const char* fileName) {
+  if (!fileName) return false;
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  write(out);
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// ---- Nodes ----
+
+VrmlNode* VrmlScene::findNodeByName(const char* name) const {
+  return name && scope_ ? scope_->lookupDefNode(name) : nullptr;
+}
+
+void VrmlScene::removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<VrmlNode*>& visited) {
+  // A node reached twice (USE) or a cycle through fields is searched once.
+  if (std::find(visited.begin(), visited.end(), holder) != visited.end()) return;
+  visited.push_back(holder);
+  VrmlNodeTypeDecl* type = holder->typeDecl();
+  if (!type) return;
+  for (const VrmlInterfaceDecl& decl : type->fields()) {
+    VrmlField* f = const_cast<VrmlField*>(holder->fieldValue(decl.name()));
+    if (!f) continue;
+    if (decl.type() == VrmlField::SFNODE) {
+      auto* sf = static_cast<VrmlSFNode*>(f);
+      if (sf->get() == node) {
+        sf->setValue(nullptr);
+        holder->markChanged();
+        holder->markBoundsDirty(true);
+      } else if (sf->get()) {
+        removeNodeFrom(sf->get(), node, visited);
+      }
+    } else if (decl.type() == VrmlField::MFNODE) {
+      auto* mf = static_cast<VrmlMFNode*>(f);
+      if (mf->remove(node)) {
+        holder->markChanged();
+        holder->markBoundsDirty(true);
+      }
+      for (int i = 0; i < mf->size(); ++i)
+        if (mf->element(i)) removeNodeFrom(mf->element(i), node, visited);
+    }
+  }
+}
+
+void VrmlScene::removeNode(VrmlNode* node) {
+  if (!node) return;
+  node->retain();
+  std::vector<VrmlNode*> visited;
+  removeNodeFrom(&root_, node, visited);
+  if (VrmlNodeViewpoint* vp = nodeAsViewpoint(node)) viewpointStack_.unbindNode(vp);
+  modified_ = true;
+  boundsUpdatePending_ = true;
+  node->release();
+}
+
+// ---- Bindable nodes ----
+
+void VrmlScene::registerViewpoint(VrmlNode* n) {
+  viewpoints_.push_back(n);
+  for (Viewer* v : snapshot(viewers_)) v->viewpointsChanged(false);
+}
+
+void VrmlScene::unregisterViewpoint(VrmlNode* n) {
+  viewpoints_.remove(n);
+  for (Viewer* v : snapshot(viewers_))
+    v->viewpointsChanged(static_cast<const VrmlNode*>(v->currentViewpoint()) == n);
+}
+
+VrmlNodeBackground* VrmlScene::boundBackground() const { return nodeAsBackground(backgroundStack_.top()); }
+VrmlNodeFog* VrmlScene::boundFog() const { return nodeAsFog(fogStack_.top()); }
+VrmlNodeNavigationInfo* VrmlScene::boundNavigationInfo() const {
+  return nodeAsNavigationInfo(navigationInfoStack_.top());
+}
+VrmlNodeViewpoint* VrmlScene::boundViewpoint() const { return nodeAsViewpoint(viewpointStack_.top()); }
+
+bool VrmlScene::headlightRequested() const {
+  const VrmlNodeNavigationInfo* info = boundNavigationInfo();
+  return !info || info->headlight().get();
+}
+
+void VrmlScene::sendSetBind(VrmlNode* node) {
+  if (node && node->scene() == this) sendBindTrue(node, now_);
+}
+
+VrmlNode* VrmlScene::viewpointAfter(const VrmlNode* viewpoint) const {
+  if (viewpoints_.empty()) return nullptr;
+  if (!viewpoint) return viewpoints_.front();
+  auto it = std::find(viewpoints_.begin(), viewpoints_.end(), viewpoint);
+  if (it == viewpoints_.end()) return nullptr;
+  ++it;
+  return it == viewpoints_.end() ? viewpoints_.front() : *it;
+}
+
+VrmlNode* VrmlScene::viewpointBefore(const VrmlNode* viewpoint) const {
+  if (viewpoints_.empty()) return nullptr;
+  if (!viewpoint) return viewpoints_.back();
+  auto it = std::find(viewpoints_.begin(), viewpoints_.end(), viewpoint);
+  if (it == viewpoints_.end()) return nullptr;
+  return it == viewpoints_.begin() ? viewpoints_.back() : *std::prev(it);
+}
+
+int VrmlScene::indexOfViewpoint(const VrmlNode* viewpoint) const {
+  int i = 0;
+  for (const VrmlNode* n : viewpoints_) {
+    if (n == viewpoint) return i;
+    ++i;
+  }
+  return -1;
+}
+
+VrmlNode* VrmlScene::viewpointAt(int index) const {
+  if (index < 0) return nullptr;
+  for (VrmlNode* n : viewpoints_)
+    if (index-- == 0) return n;
+  return nullptr;
+}
+
+VrmlNode* VrmlScene::findViewpointByDescription(const char* text) const {
+  if (!text) return nullptr;
+  for (VrmlNode* n : viewpoints_) {
+    const VrmlNodeViewpoint* vp = nodeAsViewpoint(n);
+    const char* d = vp ? vp->description().get() : nullptr;
+    if (std::strcmp(d ? d : "", text) == 0) return n;
+  }
+  return nullptr;
+}
+
+VrmlNode* VrmlScene::findViewpointByName(const char* name) const {
+  if (!name) return nullptr;
+  for (VrmlNode* n : viewpoints_)
+    if (std::strcmp(n->defName(), name) == 0) return n;
+  return nullptr;
+}
+
+// ---- Viewers ----
+
+void VrmlScene::attachViewer(Viewer* viewer) {
+  if (viewer) viewers_.push_back(viewer);
+}
+
+void VrmlScene::detachViewer(Viewer* viewer) {
+  if (viewer && viewer == activeViewer_) {
+    Viewer* other = firstViewerExcept(viewer);
+    if (other && Viewer::currentViewer() == viewer)
+      other->activate();
+    else
+      setActiveViewer(other);
+  }
+  viewers_.remove(viewer);
+  if (activeViewer_ == viewer) activeViewer_ = nullptr;
+  if (viewers_.empty()) viewerObjectsExist_ = false;
+}
+
+void VrmlScene::setActiveViewer(Viewer* viewer) {
+  if (viewer == activeViewer_) return;
+  activeViewer_ = viewer;
+  if (viewer && viewer->currentViewpoint()) sendBindTrue(viewer->currentViewpoint(), now_);
+}
+
+Viewer* VrmlScene::firstViewerExcept(const Viewer* viewer) const {
+  for (Viewer* v : viewers_)
+    if (v != viewer) return v;
+  return nullptr;
+}

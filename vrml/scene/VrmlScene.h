@@ -1,21 +1,220 @@
 // VrmlScene: one world.
 //
-// The world registry of the host owns worlds and deletes them through this
-// virtual destructor. The scene's contents (root group, scope, clock, loading,
-// saving) are filled in by the scene's own code as it is built.
+// A world holds a root group with the world's top-level nodes, the DEF-name
+// scope with its PROTO types and routes, the documents it was read from, the
+// registries and bind stacks of its bindable nodes, the lists of nodes the
+// clock ticks, the viewers that show it and its clock and host settings.
+//
+// A world is created unopened: nothing is read until the first open, and the
+// last close empties it again (closing every figure that shows it first), so
+// the host's world registry can keep a world across opens. Opens are counted.
+//
+// The host's world registry owns worlds and deletes them through the virtual
+// destructor. Nodes are reference counted; the node lists here hold plain
+// pointers that nodes add and remove themselves.
 #ifndef LM_VRML_SCENE_VRMLSCENE_H
 #define LM_VRML_SCENE_VRMLSCENE_H
 
 #include "vrml/core/VrmlNode.h"
+#include "vrml/nodes/VrmlNodeGroup.h"
+#include "vrml/scene/VrmlBindStack.h"
 
 #include <cstdint>
+#include <iosfwd>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Doc2;
+class Viewer;
+class VrmlDefScope;
+class VrmlMFNode;
+class VrmlMFString;
+class VrmlNodeBackground;
+class VrmlNodeFog;
+class VrmlNodeNavigationInfo;
+class VrmlNodeTypeDecl;
+class VrmlNodeViewpoint;
 
 class VrmlScene {
 public:
-  VrmlScene() = default;
+  // Host flags of the world (bit 0 is set at creation).
+  static constexpr int kHostFlagView = 1;
+  static constexpr int kHostFlagRemoteView = 2;
+  static constexpr int kHostFlagNoClientUpdates = 4;
+
+  // A world named by url (null: none); nothing is read until open().
+  explicit VrmlScene(const char* url = nullptr);
   VrmlScene(const VrmlScene&) = delete;
   VrmlScene& operator=(const VrmlScene&) = delete;
+  // A world still open is closed once completely (its figures deleted).
   virtual ~VrmlScene();
+
+  // "LMVRML" and "0.10.0", as scripts see them through the Browser object.
+  virtual const char* getName() const;
+  virtual const char* getVersion() const;
+
+  // ---- Opening and closing ----
+
+  // The first open resets the world and reads its document; further opens
+  // only count. Throws VrmlLoadingError when the first read fails, and the
+  // world then stays closed (a later open tries again).
+  void open();
+  // The last close deletes the figures showing the world, empties it and
+  // drops its scope; the documents and settings stay. A close of a closed
+  // world does nothing.
+  void close();
+  int openCount() const noexcept { return openCount_; }
+  bool isOpen() const noexcept { return openCount_ > 0; }
+
+  // The figures of a closing world are deleted through the host, which owns
+  // them; it installs this hook at start-up. Without it, viewers are only
+  // detached.
+  using FigureDeleter = void (*)(Viewer* viewer);
+  static void setFigureDeleter(FigureDeleter deleter) noexcept;
+
+  // ---- Loading ----
+
+  // Reads the world document into a fresh scope and makes it the world's
+  // contents, binding the first bindable node of each kind. Throws
+  // VrmlLoadingError, leaving the world as it was.
+  void loadWorld();
+  // "#Name" binds the world's node of that name; anything else loads the
+  // world from the URL (resolved against the world document), or from
+  // localFile when given. Throws VrmlLoadingError; the world is unchanged
+  // then.
+  void loadWorldFromUrl(const char* url, const char* localFile = nullptr);
+  // Tries the URLs in order: "#" names and world files load here, other
+  // URLs go to the system's outside browser. Throws the first error when no
+  // URL could be handled.
+  void loadURL(const VrmlMFString* urls, const VrmlMFString* parameters);
+  // Makes the nodes the world's contents, under the scope (taken over) and
+  // the documents (taken over; null: an empty document). The caller tells
+  // the viewers before and after.
+  void replaceWorld(const VrmlMFNode& nodes, VrmlDefScope* scope, Doc2* worldDoc, Doc2* localDoc);
+  // Re-reads the world document; false when it cannot be opened or parsed
+  // (the world is then unchanged).
+  bool reload();
+
+  // Requests kept for the next tick, unless one of either kind is pending.
+  void deferLoadURL(const VrmlMFString& urls, const VrmlMFString& parameters);
+  void deferReplaceWorld(const VrmlMFNode& nodes, VrmlDefScope* scope);
+  bool hasPendingRequest() const noexcept { return pendingUrls_ || pendingNodes_; }
+  // Carries out a deferred request, if any (the tick calls it). Load errors
+  // are reported through the engine's error channel.
+  void performPendingRequest();
+
+  // ---- Reading VRML text (the nodes belong to the caller) ----
+
+  // Throws VrmlLoadingError ("No VRML string specified" for null text).
+  static std::unique_ptr<VrmlMFNode> readText(const char* text, VrmlDefScope* scope);
+  // The document's local file; "Can't open file for reading" when it cannot
+  // be opened.
+  static std::unique_ptr<VrmlMFNode> readFile(Doc2& doc, VrmlDefScope* scope);
+  // The first URL of the list that reads, each resolved against base.
+  static std::unique_ptr<VrmlMFNode> readUrlList(const VrmlMFString* urls, const Doc2* base,
+                                                 VrmlDefScope* scope);
+  // The PROTO type an EXTERNPROTO names (a reference is held for the
+  // caller, who releases it), or null; failures are warnings.
+  static VrmlNodeTypeDecl* readExternProto(const VrmlMFString* urls, const Doc2* base);
+
+  // ---- Writing ----
+
+  // The world as a VRML97 file / as simple-chain text. A world that is not
+  // open writes the header (the description and "R#" for the chain).
+  void write(std::ostream& os);
+  void writeSimpleChain(std::ostream& os);
+  // write() into the file, created or truncated; true when no stream error
+  // occurred.
+  bool save(const char* fileName);
+
+  // ---- Nodes ----
+
+  // The node of that DEF name in the world's scope (not in PROTO bodies);
+  // null for a null name or a world without scope.
+  VrmlNode* findNodeByName(const char* name) const;
+  // Takes the node out of every node field of the world (without events),
+  // unbinds it when it is a Viewpoint, and drops the reference the fields
+  // held.
+  void removeNode(VrmlNode* node);
+
+  VrmlNodeGroup& root() noexcept { return root_; }
+  const VrmlNodeGroup& root() const noexcept { return root_; }
+  VrmlDefScope* scope() const noexcept { return scope_.get(); }
+  const Doc2* worldDoc() const noexcept { return worldDoc_.get(); }
+  const Doc2* localDoc() const noexcept { return localDoc_.get(); }
+  // The world document's URL, or null.
+  const char* worldUrl() const noexcept;
+
+  // ---- Node lists (plain pointers; nodes add and remove themselves) ----
+
+  void registerTimeSensor(VrmlNode* n) { timeSensors_.push_back(n); }
+  void unregisterTimeSensor(VrmlNode* n) { timeSensors_.remove(n); }
+  void registerAudioClip(VrmlNode* n) { audioClips_.push_back(n); }
+  void unregisterAudioClip(VrmlNode* n) { audioClips_.remove(n); }
+  void registerScript(VrmlNode* n) { scripts_.push_back(n); }
+  void unregisterScript(VrmlNode* n) { scripts_.remove(n); }
+  void registerMovieTexture(VrmlNode* n) { movieTextures_.push_back(n); }
+  void unregisterMovieTexture(VrmlNode* n) { movieTextures_.remove(n); }
+  void registerScopedLight(VrmlNode* n) { scopedLights_.push_back(n); }
+  void unregisterScopedLight(VrmlNode* n) { scopedLights_.remove(n); }
+  const std::list<VrmlNode*>& timeSensors() const noexcept { return timeSensors_; }
+  const std::list<VrmlNode*>& audioClips() const noexcept { return audioClips_; }
+  const std::list<VrmlNode*>& scripts() const noexcept { return scripts_; }
+  const std::list<VrmlNode*>& movieTextures() const noexcept { return movieTextures_; }
+  const std::list<VrmlNode*>& scopedLights() const noexcept { return scopedLights_; }
+
+  // ---- Bindable nodes ----
+
+  void registerBackground(VrmlNode* n) { backgrounds_.push_back(n); }
+  void unregisterBackground(VrmlNode* n) { backgrounds_.remove(n); }
+  void registerFog(VrmlNode* n) { fogs_.push_back(n); }
+  void unregisterFog(VrmlNode* n) { fogs_.remove(n); }
+  void registerNavigationInfo(VrmlNode* n) { navigationInfos_.push_back(n); }
+  void unregisterNavigationInfo(VrmlNode* n) { navigationInfos_.remove(n); }
+  // Viewpoints keep document order; the viewers hear of every change.
+  void registerViewpoint(VrmlNode* n);
+  void unregisterViewpoint(VrmlNode* n);
+  const std::list<VrmlNode*>& backgrounds() const noexcept { return backgrounds_; }
+  const std::list<VrmlNode*>& fogs() const noexcept { return fogs_; }
+  const std::list<VrmlNode*>& navigationInfos() const noexcept { return navigationInfos_; }
+  const std::list<VrmlNode*>& viewpoints() const noexcept { return viewpoints_; }
+
+  VrmlBindStack& backgroundStack() noexcept { return backgroundStack_; }
+  VrmlBindStack& fogStack() noexcept { return fogStack_; }
+  VrmlBindStack& navigationInfoStack() noexcept { return navigationInfoStack_; }
+  VrmlBindStack& viewpointStack() noexcept { return viewpointStack_; }
+
+  // The bound node of each kind (looking through a PROTO instance), or null.
+  VrmlNodeBackground* boundBackground() const;
+  VrmlNodeFog* boundFog() const;
+  VrmlNodeNavigationInfo* boundNavigationInfo() const;
+  VrmlNodeViewpoint* boundViewpoint() const;
+  // The bound NavigationInfo's headlight; true when none is bound.
+  bool headlightRequested() const;
+  // Sends set_bind TRUE at the world's time to a node of this world.
+  void sendSetBind(VrmlNode* node);
+
+  // Viewpoints in document order: the next (null: the first; wrapping), the
+  // previous (null: the last; wrapping), the position, the one at an index.
+  VrmlNode* viewpointAfter(const VrmlNode* viewpoint) const;
+  VrmlNode* viewpointBefore(const VrmlNode* viewpoint) const;
+  int indexOfViewpoint(const VrmlNode* viewpoint) const;
+  VrmlNode* viewpointAt(int index) const;
+  VrmlNode* findViewpointByDescription(const char* text) const;
+  VrmlNode* findViewpointByName(const char* name) const;
+
+  // ---- Viewers ----
+
+  void attachViewer(Viewer* viewer);
+  // A detaching active viewer hands the world to the first other viewer.
+  void detachViewer(Viewer* viewer);
+  // A new active viewer with a current Viewpoint rebinds it.
+  void setActiveViewer(Viewer* viewer);
+  Viewer* activeViewer() const noexcept { return activeViewer_; }
+  Viewer* firstViewerExcept(const Viewer* viewer) const;
+  const std::list<Viewer*>& viewers() const noexcept { return viewers_; }
 
   // ---- What the world's nodes reach ----
 
@@ -37,27 +236,78 @@ public:
   std::uint32_t nextWritePass() noexcept { return ++writePass_; }
 
   // Marks bounds dirty along every path from the root to a node whose
-  // bounds changed. Nothing without a root node.
-  void propagateBVolumeDirty() {
-    if (rootNode_) rootNode_->propagateChangeFromRoot(2);
-  }
+  // bounds changed.
+  void propagateBVolumeDirty() { root_.propagateChangeFromRoot(2); }
+
   // Set once the world has rendered into its viewers, cleared when the last
   // viewer detaches: the display objects nodes keep from earlier renders are
   // valid only while it is set, so nodes replay them only then.
   bool viewerObjectsExist() const noexcept { return viewerObjectsExist_; }
   void setViewerObjectsExist(bool on) noexcept { viewerObjectsExist_ = on; }
 
-  // The node the propagation starts from (borrowed; null: none). The world's
-  // own code points it at its root group.
-  VrmlNode* rootNode() const noexcept { return rootNode_; }
-  void setRootNode(VrmlNode* root) noexcept { rootNode_ = root; }
+  // Texture nodes and Background count as changed while this is raised (at
+  // open, when a viewer's texture limit or antialiasing changes); a render
+  // lowers it.
+  bool forceRefresh() const noexcept { return forceRefresh_; }
+  void setForceRefresh(bool on) noexcept { forceRefresh_ = on; }
+
+  // The node bounds propagation starts from: the root group.
+  VrmlNode* rootNode() noexcept { return &root_; }
+
+  // ---- Clock and host settings ----
+
+  // The world's current time in seconds.
+  double now() const noexcept { return now_; }
+  void setNow(double t) noexcept { now_ = t; }
+  double frameRate() const noexcept { return frameRate_; }
+  void setFrameRate(double fps) noexcept { frameRate_ = fps; }
+
+  const std::string& description() const noexcept { return description_; }
+  void setDescription(const std::string& text) { description_ = text; }
+  int hostFlags() const noexcept { return hostFlags_; }
+  void setHostFlags(int flags) noexcept { hostFlags_ = flags; }
+  const std::string& recordPattern() const noexcept { return recordPattern_; }
+  void setRecordPattern(const std::string& pattern) { recordPattern_ = pattern; }
 
 private:
+  void resetForOpen();
+  void unload();
+  void emptyBindStacks();
+  void bindFirstOfEachKind();
+  void tellViewersPrepare();
+  void tellViewersFinish();
+  void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<VrmlNode*>& visited);
+
+  // The lists come before the root group so that they outlive it: nodes
+  // leave them from their destructors, which run while the root releases
+  // its children.
+  std::list<VrmlNode*> backgrounds_, fogs_, navigationInfos_, viewpoints_;
+  std::list<VrmlNode*> scopedLights_, scripts_, timeSensors_, audioClips_, movieTextures_;
+  std::list<Viewer*> viewers_;
+  VrmlBindStack backgroundStack_, fogStack_, navigationInfoStack_, viewpointStack_;
+
+  std::unique_ptr<Doc2> worldDoc_;
+  std::unique_ptr<Doc2> localDoc_;
+  std::unique_ptr<VrmlDefScope> scope_;
+  VrmlNodeGroup root_;
+  int openCount_ = 0;
+
+  std::unique_ptr<VrmlMFString> pendingUrls_;
+  std::unique_ptr<VrmlMFString> pendingParameters_;
+  std::unique_ptr<VrmlMFNode> pendingNodes_;
+  std::unique_ptr<VrmlDefScope> pendingScope_;
+
+  Viewer* activeViewer_ = nullptr;
+  std::string description_;
+  std::string recordPattern_ = "%f_anim_%n.wrl";
+  int hostFlags_ = kHostFlagView;
+  double now_ = 0.0;
+  double frameRate_ = 0.0;
+  std::uint32_t writePass_ = 0;
   bool boundsUpdatePending_ = false;
   bool modified_ = false;
-  std::uint32_t writePass_ = 0;
-  VrmlNode* rootNode_ = nullptr;
   bool viewerObjectsExist_ = false;
+  bool forceRefresh_ = false;
 };
 
 #endif  // LM_VRML_SCENE_VRMLSCENE_H
