@@ -1,0 +1,8 @@
+# The VRML97 parser over a generated world against a plain from_chars loop.
+# The node classes are the parser tests' own small ones (the built-in node
+# classes are not needed to measure the parser).
+lm_bench(lm_parser_bench SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/parser/ParserBench.cpp
+  ${CMAKE_SOURCE_DIR}/tests/vrml/parser/ParserTestNodes.cpp
+  LIBS lm_parser lm_scene lm_system GTest::gtest)
+target_include_directories(lm_parser_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/vrml/parser)

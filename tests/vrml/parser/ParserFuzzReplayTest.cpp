@@ -1,0 +1,31 @@
+// Runs the parser fuzz entry over the kept inputs (seeds and the inputs that
+// once failed) in every test run. The entry aborts on a broken invariant.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+TEST(ParserFuzzReplay, KeptInputs) {
+  const std::filesystem::path dir =
+      std::filesystem::path(LM_TEST_DATA_DIR) / "fuzz-seeds" / "lm_fuzz_parser";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
