@@ -102,6 +102,10 @@ const char* VrmlScene::worldUrl() const noexcept { return worldDoc_ ? worldDoc_-
 void VrmlScene::resetForOpen() {
   frameRate_ = 0.0;
   now_ = 0.0;
+  recordStartedAt_ = 0.0;
+  recordStoppedAt_ = 0.0;
+  recording_ = false;
+  recordFileName_.clear();
   boundsUpdatePending_ = false;
   scope_.reset();
   modified_ = false;
@@ -144,6 +148,7 @@ void VrmlScene::unload() {
   }
   viewers_.clear();
   activeViewer_ = nullptr;
+  stopRecording();
 
   emptyBindStacks();
   root_.removeAllChildren();
@@ -608,4 +613,61 @@ Viewer* VrmlScene::firstViewerExcept(const Viewer* viewer) const {
   for (Viewer* v : viewers_)
     if (v != viewer) return v;
   return nullptr;
+}
+
+// ---- Clock and recording ----
+
+void VrmlScene::setTime(double t) {
+  if (freeRun_) freeRunOffset_ = activeSystem->currentTime() - t;
+  previous_ = now_;
+  now_ = t;
+  for (Viewer* v : snapshot(viewers_)) v->timeChanged();
+  if (recordScheduled_) {
+    // NaN compares false everywhere, so it starts and stops nothing.
+    if (now_ == recordStart_ || (previous_ < recordStart_ && recordStart_ < now_)) startRecording();
+    if (previous_ <= recordStop_ && recordStop_ < now_) stopRecording();
+  }
+  if (recording_)
+    for (Viewer* v : snapshot(viewers_)) v->recordingTick();
+}
+
+void VrmlScene::setFreeRunClock(bool freeRun) {
+  if (!freeRun_ && freeRun) freeRunOffset_ = activeSystem->currentTime() - now_;
+  freeRun_ = freeRun;
+}
+
+void VrmlScene::startRecording() {
+  if (recording_) return;
+  recordStartedAt_ = now_;
+  recording_ = true;
+  if (recordToFile_) {
+    char* name = activeSystem->expandFilePattern(recordPattern_.c_str(), worldUrl());
+    if (name)
+      recordFileName_ = name;
+    else
+      activeSystem->reportWarning("%s\n", "Can't open VRML record file.");
+    delete[] name;
+  }
+  for (Viewer* v : snapshot(viewers_)) v->recordingStarted();
+}
+
+void VrmlScene::stopRecording() {
+  if (!recording_) return;
+  recordStoppedAt_ = now_;
+  recording_ = false;
+  if (recordToFile_) {
+    if (!saveRecording() && !recordFileName_.empty())
+      activeSystem->reportWarning("Could not save the recording to \"%s\".\n", recordFileName_.c_str());
+    recordFileName_.clear();
+  }
+  for (Viewer* v : snapshot(viewers_)) v->recordingStopped();
+}
+
+bool VrmlScene::saveRecording() {
+  if (recordFileName_.empty()) return false;
+  std::ofstream out(recordFileName_, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  write(out);
+  out.flush();
+  return static_cast<bool>(out);
 }

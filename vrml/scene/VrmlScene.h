@@ -258,7 +258,39 @@ public:
 
   // The world's current time in seconds.
   double now() const noexcept { return now_; }
-  void setNow(double t) noexcept { now_ = t; }
+  // The value of now before its last change.
+  double previous() const noexcept { return previous_; }
+  // Sets the clock (a free-running clock keeps running from t), tells the
+  // viewers and starts or stops a scheduled recording that the step reaches.
+  void setTime(double t);
+  // Switching free-run on continues from the current time without a jump;
+  // switching it off freezes the time where it is.
+  void setFreeRunClock(bool freeRun);
+  bool freeRunClock() const noexcept { return freeRun_; }
+
+  // ---- Recording ----
+
+  // Starting opens the record file (from the pattern) when recording to a
+  // file; stopping saves it. Both tell the viewers. A close stops too.
+  void startRecording();
+  void stopRecording();
+  bool recording() const noexcept { return recording_; }
+  // Writes the record file: false without a record file name or when the
+  // file cannot be written.
+  bool saveRecording();
+  const char* recordFileName() const noexcept { return recordFileName_.empty() ? nullptr : recordFileName_.c_str(); }
+  bool recordToFile() const noexcept { return recordToFile_; }
+  void setRecordToFile(bool on) noexcept { recordToFile_ = on; }
+  bool recordScheduled() const noexcept { return recordScheduled_; }
+  void setRecordScheduled(bool on) noexcept { recordScheduled_ = on; }
+  double recordStart() const noexcept { return recordStart_; }
+  double recordStop() const noexcept { return recordStop_; }
+  void setRecordInterval(double start, double stop) noexcept {
+    recordStart_ = start;
+    recordStop_ = stop;
+  }
+  // A null pattern leaves an empty one.
+  void setRecordFilePattern(const char* pattern) { recordPattern_ = pattern ? pattern : ""; }
   double frameRate() const noexcept { return frameRate_; }
   void setFrameRate(double fps) noexcept { frameRate_ = fps; }
 
@@ -267,7 +299,6 @@ public:
   int hostFlags() const noexcept { return hostFlags_; }
   void setHostFlags(int flags) noexcept { hostFlags_ = flags; }
   const std::string& recordPattern() const noexcept { return recordPattern_; }
-  void setRecordPattern(const std::string& pattern) { recordPattern_ = pattern; }
 
 private:
   void resetForOpen();
@@ -302,7 +333,18 @@ private:
   std::string recordPattern_ = "%f_anim_%n.wrl";
   int hostFlags_ = kHostFlagView;
   double now_ = 0.0;
+  double previous_ = 0.0;
+  double freeRunOffset_ = 0.0;
+  bool freeRun_ = false;
   double frameRate_ = 0.0;
+  bool recording_ = false;
+  bool recordToFile_ = false;
+  bool recordScheduled_ = false;
+  double recordStart_ = 0.0;
+  double recordStop_ = 0.0;
+  double recordStartedAt_ = 0.0;
+  double recordStoppedAt_ = 0.0;
+  std::string recordFileName_;
   std::uint32_t writePass_ = 0;
   bool boundsUpdatePending_ = false;
   bool modified_ = false;
