@@ -146,24 +146,18 @@ TEST_F(ExternProtoFiles, AFileThatInstancesItselfStops) {
   EXPECT_TRUE(messages.warned("names a file whose PROTO is being built"));
 }
 
-TEST_F(ExternProtoFiles, TheReaderAnswersAReferencedTypeWithItsFileScope) {
+TEST_F(ExternProtoFiles, LoadingKeepsTheFileScopeAliveWithTheType) {
   const char* urls[] = {"protos.wrl#Second"};
-  const VrmlMFString list(1, urls);
   const Doc2 base(world().c_str());
-  VrmlNodeTypeDecl* t = readVrmlExternProto(list, &base);
-  ASSERT_NE(t, nullptr);
-  EXPECT_STREQ(t->name(), "Second");
-  ASSERT_NE(t->scope(), nullptr);
-  EXPECT_NE(t->scope()->parent(), nullptr);  // the file's scope, kept alive
-  // Loading moves the body (and the file scope) into an EXTERNPROTO.
   VrmlNodeTypeDecl* e = new VrmlNodeTypeDecl("E");
   e->retain();
   e->setUrls(std::make_unique<VrmlMFString>(1, urls), &base);
   e->loadExternProto();
   ASSERT_NE(e->scope(), nullptr);
-  EXPECT_NE(e->scope()->parent(), nullptr);
+  // The body's scope still has the file's scope above it.
+  ASSERT_NE(e->scope()->parent(), nullptr);
+  EXPECT_NE(e->scope()->parent()->lookupLocalType("First"), nullptr);
   e->release();
-  t->release();
 }
 
 class ExternProtoHttp : public testing::Test {
