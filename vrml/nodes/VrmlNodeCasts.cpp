@@ -1,6 +1,5 @@
 #include "vrml/nodes/VrmlNodeCasts.h"
 
-#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/nodes/VrmlNodeAppearance.h"
 #include "vrml/nodes/VrmlNodeBackground.h"
 #include "vrml/nodes/VrmlNodeColor.h"
@@ -21,6 +20,7 @@
 #include "vrml/nodes/VrmlNodeTextureCoordinate.h"
 #include "vrml/nodes/VrmlNodeTouchSensor.h"
 #include "vrml/nodes/VrmlNodeViewpoint.h"
+#include "vrml/parser/VrmlNodeProto.h"
 
 namespace {
 
@@ -33,18 +33,11 @@ T* castThroughProto(VrmlNode* node) {
 
 }  // namespace
 
-bool vrmlIsProtoInstance(const VrmlNode* node) {
-  const VrmlNodeTypeDecl* t = node ? node->typeDecl() : nullptr;
-  return t && !t->creator();
-}
+bool vrmlIsProtoInstance(const VrmlNode* node) { return dynamic_cast<const VrmlNodeProto*>(node) != nullptr; }
 
 VrmlNode* vrmlProtoFirstNode(const VrmlNode* node) {
-  // PROTO LOOK-THROUGH HOOK. PROTO instances (VrmlNodeProto) do not exist
-  // yet: when they do, answer the instance's own first implementation node
-  // here (VrmlNodeProto::firstImplNode) for a node that is an instance.
-  // Until then no instance has a body to look into.
-  (void)node;
-  return nullptr;
+  const auto* instance = dynamic_cast<const VrmlNodeProto*>(node);
+  return instance ? instance->firstImplNode() : nullptr;
 }
 
 VrmlNodeAppearance* nodeAsAppearance(VrmlNode* n) { return castThroughProto<VrmlNodeAppearance>(n); }

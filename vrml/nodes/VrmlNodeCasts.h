@@ -30,11 +30,11 @@ class VrmlNodeTextureCoordinate;
 class VrmlNodeTouchSensor;
 class VrmlNodeViewpoint;
 
-// Whether the node is a PROTO instance: a node whose type has no creator of
-// its own (built-in types and Script have one; PROTO types make instances).
+// Whether the node is a PROTO instance (VrmlNodeProto).
 bool vrmlIsProtoInstance(const VrmlNode* node);
-// The first implementation node of a PROTO instance; null for any other
-// node and for an instance without a body.
+// The first implementation node of a PROTO instance (its first clone once
+// built, else its type's first body node); null for any other node and for
+// an instance without a body.
 VrmlNode* vrmlProtoFirstNode(const VrmlNode* node);
 
 VrmlNodeAppearance* nodeAsAppearance(VrmlNode* node);

@@ -74,8 +74,9 @@ void ProbeNode::setSphere(float x, float y, float z, float radius) {
   markBoundsDirty(true);
 }
 
-VrmlNodeTypeDecl* StandInProto::typeDecl() const {
-  static VrmlNodeTypeDecl* t = (new VrmlNodeTypeDecl("StandIn"))->retain();
+VrmlNodeTypeDecl* protoTypeAround(const char* name, VrmlNode* body) {
+  auto* t = (new VrmlNodeTypeDecl(name))->retain();
+  t->addImplementationNode(body);
   return t;
 }
 

@@ -90,13 +90,9 @@ private:
   VrmlBSphere sphere_;
 };
 
-// What the node classes see of a PROTO instance: a node whose type has no
-// creator.
-class StandInProto : public VrmlNode {
-public:
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override { return new StandInProto; }
-};
+// A PROTO type named name whose body is the one node (which the type then
+// holds); the caller releases the type.
+VrmlNodeTypeDecl* protoTypeAround(const char* name, VrmlNode* body);
 
 // Points the node core's built-in list at this library's classes. Idempotent.
 void installNodeLibrary();

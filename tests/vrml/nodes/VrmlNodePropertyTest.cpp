@@ -13,6 +13,7 @@
 #include "vrml/nodes/VrmlNodeNormal.h"
 #include "vrml/nodes/VrmlNodeSound.h"
 #include "vrml/nodes/VrmlNodeTextureCoordinate.h"
+#include "vrml/parser/VrmlNodeProto.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,20 @@ TEST(PropertyNodes, CastsAnswerOnlyTheirOwnClass) {
   EXPECT_EQ(nodeAsColor(color.get()), color.get());
   EXPECT_EQ(nodeAsColor(nullptr), nullptr);
 
+  // A PROTO instance stands for its first body node.
+  VrmlNodeTypeDecl* coordProto = protoTypeAround("CoordProto", new VrmlNodeCoordinate);
+  VrmlNodeTypeDecl* normalProto = protoTypeAround("NormalProto", new VrmlNodeNormal);
+  {
+    Held<VrmlNodeProto> a(new VrmlNodeProto(coordProto, nullptr));
+    Held<VrmlNodeProto> b(new VrmlNodeProto(normalProto, nullptr));
+    ASSERT_NE(nodeAsCoordinate(a.get()), nullptr);
+    EXPECT_EQ(nodeAsCoordinate(a.get()), a->firstImplNode());
+    EXPECT_EQ(nodeAsCoordinate(b.get()), nullptr);
+    EXPECT_NE(nodeAsNormal(b.get()), nullptr);
+  }
+  coordProto->release();
+  normalProto->release();
+
   // A face set reports its Color to its Shape.
   Held<VrmlNodeIFaceSet> faces(new VrmlNodeIFaceSet);
   EXPECT_EQ(faces->colorNode(), nullptr);
@@ -89,8 +104,11 @@ TEST(NodeDemands, ANodeOfAnotherClassIsRefusedAndAProtoInstanceAccepted) {
   EXPECT_EQ(messages.errors[0], "Invalid type (SFNode) for material field of Appearance node (expected Material).\n");
   EXPECT_EQ(appearance->material().get(), nullptr);
 
-  // Its first node may not exist yet: an instance passes unseen.
-  const VrmlSFNode instance(new StandInProto);
+  // Its first node may not exist yet: an instance passes unseen, whatever
+  // its body.
+  VrmlNodeTypeDecl* boxProto = protoTypeAround("BoxProto", new VrmlNodeBox);
+  const VrmlSFNode instance(new VrmlNodeProto(boxProto, nullptr));
+  boxProto->release();
   appearance->assignField("material", &instance);
   EXPECT_EQ(appearance->material().get(), instance.get());
   const VrmlSFNode material(new VrmlNodeMaterial);

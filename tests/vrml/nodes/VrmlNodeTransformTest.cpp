@@ -175,19 +175,18 @@ TEST(TransformTest, TheSphereIsInTheParentsCoordinates) {
 // dirty; in a world, the enclosing groups learn of it too.
 TEST(TransformTest, AnEventInMovesTheSphereOfEveryEnclosingGroup) {
   VrmlScene world;
-  Held<VrmlNodeGroup> root(new VrmlNodeGroup);
-  world.setRootNode(root.get());
+  VrmlNodeGroup* root = &world.root();
   Held<VrmlNodeGroup> middle(new VrmlNodeGroup);
   Held<VrmlNodeTransform> t(new VrmlNodeTransform);
   Held<ProbeNode> p(new ProbeNode("p"));
   p->setSphere(0, 0, 0, 1);
   t->addChildren(listOf({p.get()}));
   middle->addChildren(listOf({t.get()}));
-  root->addChildren(listOf({middle.get()}));
   root->addToScene(&world, "world.wrl");
+  root->addChildren(listOf({middle.get()}));
   EXPECT_EQ(p->lastRelativeUrl, "world.wrl");
 
-  auto centreX = [&root] { return dynamic_cast<const VrmlBSphere*>(root->getBVolume())->center()[0]; };
+  auto centreX = [root] { return dynamic_cast<const VrmlBSphere*>(root->getBVolume())->center()[0]; };
   EXPECT_FLOAT_EQ(centreX(), 0.0f);
   const VrmlSFVec3f moved(5, 0, 0);
   t->eventIn(1.0, "set_translation", &moved);
