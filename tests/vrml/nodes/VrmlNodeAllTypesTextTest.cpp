@@ -273,8 +273,8 @@ std::string fixtureText() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The header the world writer puts first, then every top-level node and a
-// line end after it.
+// What the world writer makes of a world without PROTOs and ROUTEs: the
+// header, every top-level node with a line end after it, an empty line.
 std::string worldText(const std::vector<VrmlNode*>& top) {
   std::ostringstream out;
   out << "#VRML V2.0 utf8\n\n";
@@ -282,6 +282,7 @@ std::string worldText(const std::vector<VrmlNode*>& top) {
     n->printNode(out, 0);
     out << "\n";
   }
+  out << "\n";
   return out.str();
 }
 
@@ -307,6 +308,22 @@ TEST(AllTypesText, AWorldOfEveryTypeWritesTheFixture) {
   world.nextWritePass();
   EXPECT_EQ(worldText(top), text);
   for (VrmlNode* n : top) n->release();
+}
+
+// Reading the fixture and writing the world back gives the fixture again,
+// so the text also reads again to the same scene.
+TEST(AllTypesText, TheFixtureReadsAndWritesBackUnchanged) {
+  installNodeLibrary();
+  VrmlScene world((std::string(LM_TEST_DATA_DIR) + "/all-types.wrl").c_str());
+  world.open();
+  ASSERT_TRUE(world.isOpen());
+  std::set<std::string> types;
+  collectTypes(&world.root(), types);
+  EXPECT_EQ(types.size(), 53u);
+  std::ostringstream text;
+  world.write(text);
+  EXPECT_EQ(text.str(), fixtureText());
+  world.close();
 }
 
 }  // namespace
