@@ -11,6 +11,7 @@
 #include "vrml/system/Doc2.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -209,8 +210,25 @@ private:
   // The token being looked at. One for the whole parse (not one per level of
   // recursion) keeps the frames of deeply nested files small.
   VrmlToken tok_;
+  // Adds n nodes to the unfolded size of what was read, failing at `at`
+  // past the cap.
+  void grow(std::uint64_t n, Position at) {
+    unfolded_ += n;
+    if (unfolded_ > kMaxUnfoldedNodes)
+      fail(at, "Too many nodes (more than %llu with every USE and PROTO instance counted in full)",
+           static_cast<unsigned long long>(kMaxUnfoldedNodes));
+  }
+
   int depth_ = 0;
   std::unordered_set<const VrmlNode*> open_;
+  // The size of the scene read so far as a tree: every USE and every PROTO
+  // instance counted with all it holds. The nodes made are far fewer, but
+  // whatever walks the scene (building instances, rendering, writing) walks
+  // the tree, and a few lines of USEs of USEs or PROTOs of PROTOs unfold to
+  // billions of nodes.
+  std::uint64_t unfolded_ = 0;
+  std::unordered_map<const VrmlNode*, std::uint64_t> nodeWeight_;   // DEF'd nodes
+  std::unordered_map<const VrmlNodeTypeDecl*, std::uint64_t> typeWeight_;  // PROTO bodies
 };
 
 void VrmlParser::Impl::fail(Position at, const char* format, ...) const {
@@ -287,6 +305,9 @@ NodeRef VrmlParser::Impl::parseNode(const Context& c, const std::string& typeNam
   if (!type) fail(at, "Unknown node type \"%.64s\"", typeName.c_str());
   expect(VrmlTokenKind::SymbolOpenBrace, "symbol '{'");
   const Nesting level(*this, at);
+  const std::uint64_t before = unfolded_;
+  const auto body = typeWeight_.find(type);
+  grow(1 + (body == typeWeight_.end() ? 0 : body->second), at);
   NodeRef node(type->createNode(nullptr));
   if (!node.get()) fail(at, "Cannot create a node of type \"%.64s\"", typeName.c_str());
   // Named before the body is read, so that ROUTEs inside it can name it.
@@ -297,6 +318,7 @@ NodeRef VrmlParser::Impl::parseNode(const Context& c, const std::string& typeNam
   // Recorded before the body, so that the IS lines in it know their PROTO.
   node.get()->setProtoDefinition(c.proto);
   parseNodeBody(c, node.get());
+  if (node.get()->hasDefName()) nodeWeight_[node.get()] = unfolded_ - before;
   return node;
 }
 
@@ -313,6 +335,8 @@ NodeRef VrmlParser::Impl::parseUse(const Context& c) {
   VrmlNode* n = c.names->find(name);
   if (!n) fail(at, "Can't find node \"%.64s\" referenced by USE", name.c_str());
   if (open_.count(n)) fail(at, "Node \"%.64s\" is used inside its own definition", name.c_str());
+  const auto w = nodeWeight_.find(n);
+  grow(w == nodeWeight_.end() ? 1 : w->second, at);
   return NodeRef(n);
 }
 
@@ -591,7 +615,9 @@ void VrmlParser::Impl::parseProto(const Context& c) {
   type->openScope(c.scope);
   expect(VrmlTokenKind::SymbolOpenBrace, "symbol '{'");
   Names bodyNames;
+  const std::uint64_t before = unfolded_;
   parseProtoBody(Context{type->scope(), &bodyNames, type.get()});
+  typeWeight_[type.get()] = unfolded_ - before;
   // Only now: a PROTO cannot use itself inside its own body.
   c.scope->registerType(type.get());
 }

@@ -42,7 +42,8 @@ class VrmlMFNode;
 // scope anyway).
 //
 // Hostile input: nesting (nodes inside node fields, PROTOs inside PROTO
-// bodies) is capped at kMaxNestingDepth levels, and a USE of a node whose
+// bodies) is capped at kMaxNestingDepth levels, the scene's size as a tree
+// at kMaxUnfoldedNodes, and a USE of a node whose
 // body is still being read ("DEF A Group { children USE A }") is refused: it
 // would make a node contain itself, and everything that walks the scene
 // would never end.
@@ -51,6 +52,11 @@ public:
   // Deeper nesting is a parse error, not a stack overflow. Hand-written
   // worlds stay far below; generated ones rarely pass a few dozen.
   static constexpr int kMaxNestingDepth = 200;
+  // The most nodes a parse may read, counted as a tree: a USE counts the
+  // whole node it names, a PROTO instance its whole body. Past it the parse
+  // fails. A few lines of USEs of USEs (or PROTOs of PROTOs) would otherwise
+  // unfold to billions of nodes for everything that walks the scene.
+  static constexpr unsigned long long kMaxUnfoldedNodes = 1ull << 23;
 
   // The stream is borrowed for the parse; url (null or "" for none) names
   // the document in messages and is the base of EXTERNPROTO URLs.

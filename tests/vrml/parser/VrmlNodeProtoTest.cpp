@@ -209,6 +209,26 @@ TEST(VrmlNodeProto, AFieldWithoutADefaultIsReported) {
   t->release();
 }
 
+TEST(VrmlNodeProto, InstanceBuildingStopsAtItsDepthCap) {
+  CapturedMessages messages;
+  std::string text = "PROTO P0 [ ] { Group { } }\n";
+  for (int i = 1; i < 100; ++i)
+    text += "PROTO P" + std::to_string(i) + " [ ] { P" + std::to_string(i - 1) + " { } }\n";
+  text += "DEF X P99 { }";
+  ParsedWorld w(text);
+  w.def("X")->addToScene(nullptr, nullptr);
+  EXPECT_TRUE(messages.warned("nested too deeply; instance left empty"));
+  // Down to the cap every level is built.
+  VrmlNode* n = w.def("X");
+  int levels = 0;
+  while (auto* p = dynamic_cast<VrmlNodeProto*>(n)) {
+    if (!p->implementationNodes() || p->implementationNodes()->size() == 0) break;
+    n = p->implementationNodes()->element(0);
+    ++levels;
+  }
+  EXPECT_EQ(levels, VrmlNodeProto::kMaxBuildDepth + 1);
+}
+
 TEST(VrmlNodeProto, AnInstanceOutlivedByItsClonesLeavesThemSafe) {
   eventLog().clear();
   VrmlNode* kept = nullptr;

@@ -155,6 +155,29 @@ TEST(VrmlParserErrors, NestingUpToTheCapIsRead) {
   ASSERT_EQ(w.nodes.size(), 1);
 }
 
+TEST(VrmlParserErrors, WorldsThatUnfoldToTooManyNodesAreRefused) {
+  // Each level doubles the tree that the one above holds.
+  std::string uses = "DEF L0 Group { }\n";
+  std::string protos = "PROTO P0 [ ] { Group { } }\n";
+  for (int i = 1; i < 40; ++i) {
+    const std::string n = std::to_string(i), m = std::to_string(i - 1);
+    uses += "DEF L" + n + " Group { children [ USE L" + m + " USE L" + m + " ] }\n";
+    protos += "PROTO P" + n + " [ ] { P" + m + " { } P" + m + " { } }\n";
+  }
+  for (const std::string& text : {uses, protos}) {
+    const VrmlLoadingError e = parseError(text);
+    EXPECT_NE(std::strstr(e.message(), "Too many nodes (more than 8388608"), nullptr) << e.message();
+    EXPECT_LT(e.line(), 30);
+  }
+  // Twenty levels is about a million: still read.
+  std::string fine = "DEF L0 Group { }\n";
+  for (int i = 1; i < 20; ++i)
+    fine += "DEF L" + std::to_string(i) + " Group { children [ USE L" + std::to_string(i - 1) +
+            " USE L" + std::to_string(i - 1) + " ] }\n";
+  ParsedWorld w(fine);
+  EXPECT_EQ(w.nodes.size(), 20);
+}
+
 TEST(VrmlParserErrors, AFailedParseLeavesTheListAsItWas) {
   VrmlDefScope scope;
   VrmlMFNode nodes;
