@@ -75,9 +75,11 @@ TEST(Dispatch, NameErrorsAndTheChosenHandler) {
       {"Get", "LM:invalidfn", "Ambiguous function name"},
       {"Nothing", "LM:invalidfn", "Invalid function"},
       {"", "LM:invalidfn", "Function name must be a string."},
-      {"SaveScene", "", notAvailable("SaveScene")},
-      {"savescenerec", "", notAvailable("SaveSceneRecord")},
-      {"LMX3Load", "", notAvailable("LMX3LoadScene")},
+      // The handler that runs shows in its argument count: SaveScene takes
+      // two arguments, SaveSceneRecord and LMX3LoadScene one.
+      {"SaveScene", "LM:invalidinarg", "Invalid number of arguments (3 required).\n"},
+      {"savescenerec", "LM:invalidinarg", "Invalid number of arguments (2 required).\n"},
+      {"LMX3Load", "LM:invalidinarg", "Invalid number of arguments (2 required).\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
