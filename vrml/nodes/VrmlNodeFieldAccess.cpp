@@ -2,9 +2,23 @@
 
 #include "vrml/core/VrmlNode.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/fields/VrmlMFNode.h"
 #include "vrml/fields/VrmlSFNode.h"
 #include "vrml/nodes/VrmlNodeCasts.h"
+#include "vrml/nodes/VrmlNodeWalks.h"
 #include "vrml/system/System.h"
+
+#include <vector>
+
+namespace {
+
+void reportCycle(const VrmlNode& node, const char* fieldName) {
+  const VrmlNodeTypeDecl* t = node.typeDecl();
+  activeSystem->reportError("%s.%s %s: a node that is or contains the node itself is skipped.\n",
+                            t ? t->name() : "", node.defName(), fieldName ? fieldName : "");
+}
+
+}  // namespace
 
 void vrmlReportFieldType(const VrmlNode& node, const char* fieldName, const VrmlField* value,
                          const char* expected) {
@@ -22,6 +36,21 @@ bool vrmlAssignField(const VrmlNode& node, const char* fieldName, VrmlField& mem
     vrmlReportFieldType(node, fieldName, value, member.typeName());
     return false;
   }
+  if (value->typeCode() == VrmlField::MFNODE) {
+    const auto& list = static_cast<const VrmlMFNode&>(*value);
+    std::vector<VrmlNode*> kept;
+    bool skipped = false;
+    for (int i = 0; i < list.size(); ++i) {
+      VrmlNode* n = list.element(i);
+      if (n && vrmlNodeReaches(n, &node)) {
+        reportCycle(node, fieldName);
+        skipped = true;
+      } else {
+        kept.push_back(n);
+      }
+    }
+    if (skipped) return member.assign(VrmlMFNode(int(kept.size()), kept.data()));
+  }
   return member.assign(*value);
 }
 
@@ -35,6 +64,10 @@ bool vrmlAssignNodeField(const VrmlNode& node, const char* fieldName, VrmlSFNode
   }
   if (!ok) {
     vrmlReportFieldType(node, fieldName, value, expectedKind);
+    return false;
+  }
+  if (vrmlNodeReaches(static_cast<const VrmlSFNode*>(value)->get(), &node)) {
+    reportCycle(node, fieldName);
     return false;
   }
   return member.assign(*value);

@@ -9,6 +9,12 @@
 //   "Invalid type (value type) for field of Type node (expected what).\n"
 // Nothing here marks a node changed or sends events: callers of assignField
 // do that (an eventIn marks the node changed after assigning).
+//
+// A node-valued field never takes the node itself, or a node that holds it:
+// the cycle would make every walk over the scene endless. Such a node is
+// skipped (an SFNode keeps its value; a list keeps the other nodes) with
+//   "%s.%s %s: a node that is or contains the node itself is skipped.\n"
+// (type name, DEF name, field name).
 
 class VrmlField;
 class VrmlNode;

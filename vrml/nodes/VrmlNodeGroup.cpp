@@ -13,7 +13,6 @@
 #include "vrml/system/System.h"
 
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -21,8 +20,6 @@ namespace {
 // Groups ask the viewer to keep their objects: they replay them while
 // unchanged.
 constexpr int kRetainGroupObject = 1;
-
-bool isNodeField(VrmlFieldTypeCode t) { return t == VrmlField::SFNODE || t == VrmlField::MFNODE; }
 
 // An enabled pointing-device sensor makes its group a pick target.
 bool isEnabledPointerSensor(VrmlNode* n) {
@@ -267,29 +264,4 @@ void VrmlNodeGroup::removeAllChildren() {
   markBoundsDirty(true);
 }
 
-bool VrmlNodeGroup::wouldContainSelf(const VrmlNode* node) const {
-  // Depth first over every node-valued field, each node once: worlds share
-  // nodes through USE, and a walk without the set would be exponential.
-  std::vector<const VrmlNode*> pending{node};
-  std::unordered_set<const VrmlNode*> seen;
-  while (!pending.empty()) {
-    const VrmlNode* n = pending.back();
-    pending.pop_back();
-    if (!n || !seen.insert(n).second) continue;
-    if (n == this) return true;
-    const VrmlNodeTypeDecl* t = n->typeDecl();
-    if (!t) continue;
-    for (const VrmlInterfaceDecl& d : t->fields()) {
-      if (!isNodeField(d.type())) continue;
-      const VrmlField* v = n->fieldValue(d.name());
-      if (!v) continue;
-      if (v->typeCode() == VrmlField::SFNODE) {
-        pending.push_back(static_cast<const VrmlSFNode*>(v)->get());
-      } else if (v->typeCode() == VrmlField::MFNODE) {
-        const auto* m = static_cast<const VrmlMFNode*>(v);
-        for (int i = 0; i < m->size(); ++i) pending.push_back(m->element(i));
-      }
-    }
-  }
-  return false;
-}
+bool VrmlNodeGroup::wouldContainSelf(const VrmlNode* node) const { return vrmlNodeReaches(node, this); }

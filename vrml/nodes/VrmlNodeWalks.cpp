@@ -1,7 +1,11 @@
 #include "vrml/nodes/VrmlNodeWalks.h"
 
+#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlMFNode.h"
 #include "vrml/fields/VrmlSFNode.h"
+
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -78,4 +82,23 @@ void vrmlPropagateChangeIn(VrmlNode& self, VrmlConstNodeFields fields, VrmlAnces
   for (const VrmlField* field : fields)
     forEachNode(field, [&](VrmlNode* n) { n->propagateChange(path, flags); });
   path.pop_back();
+}
+
+bool vrmlNodeReaches(const VrmlNode* node, const VrmlNode* target) {
+  // Depth first, each node once: worlds share nodes through USE, and a walk
+  // without the set would be exponential.
+  std::vector<const VrmlNode*> pending{node};
+  std::unordered_set<const VrmlNode*> seen;
+  while (!pending.empty()) {
+    const VrmlNode* n = pending.back();
+    pending.pop_back();
+    if (!n || !seen.insert(n).second) continue;
+    if (n == target) return true;
+    const VrmlNodeTypeDecl* t = n->typeDecl();
+    if (!t) continue;
+    for (const VrmlInterfaceDecl& d : t->fields())
+      if (d.type() == VrmlField::SFNODE || d.type() == VrmlField::MFNODE)
+        forEachNode(n->fieldValue(d.name()), [&pending](VrmlNode* held) { pending.push_back(held); });
+  }
+  return false;
 }

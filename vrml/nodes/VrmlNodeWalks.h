@@ -36,4 +36,8 @@ void vrmlCopyChildNodesIn(VrmlNodeFields fields, VrmlDefScope* scope);
 void vrmlPropagateChangeIn(VrmlNode& self, VrmlConstNodeFields fields, VrmlAncestorPath& path,
                            int flags);
 
+// Whether target is node itself or is held somewhere below it, through any
+// node-valued field its type declares (each node looked at once).
+bool vrmlNodeReaches(const VrmlNode* node, const VrmlNode* target);
+
 #endif

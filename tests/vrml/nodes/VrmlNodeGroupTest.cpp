@@ -6,6 +6,7 @@
 #include "tests/viewer/core/RecordingViewer.h"
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/nodes/VrmlNodeBox.h"
+#include "vrml/nodes/VrmlNodeCollision.h"
 #include "vrml/nodes/VrmlNodeDirLight.h"
 #include "vrml/nodes/VrmlNodeGroup.h"
 #include "vrml/nodes/VrmlNodeLOD.h"
@@ -185,6 +186,31 @@ TEST_F(GroupTest, ANodeThatIsOrHoldsTheGroupIsNeverItsChild) {
   twice->addChildren(listOf({also.get()}));
   g->addChildren(listOf({twice.get()}));
   EXPECT_EQ(g->children().size(), 2);
+  EXPECT_EQ(messages.errors.size(), 3u);
+}
+
+// The same cycle through the other node-valued fields: a LOD's levels, a
+// Switch's choices, a Collision's proxy.
+TEST_F(GroupTest, NoNodeFieldTakesANodeThatHoldsItsOwner) {
+  Held<VrmlNodeGroup> g(new VrmlNodeGroup);
+  Held<VrmlNodeLOD> lod(new VrmlNodeLOD);
+  lod->assignDefName("L", nullptr);
+  g->addChildren(listOf({lod.get()}));
+  Held<ProbeNode> fine(new ProbeNode("fine"));
+  CapturedMessages messages;
+  const VrmlMFNode levels = listOf({fine.get(), g.get(), lod.get()});
+  lod->assignField("level", &levels);
+  ASSERT_EQ(lod->level().size(), 1);
+  EXPECT_EQ(lod->level().element(0), fine.get());
+  ASSERT_EQ(messages.errors.size(), 2u);
+  EXPECT_EQ(messages.errors[0], "LOD.L level: a node that is or contains the node itself is skipped.\n");
+
+  Held<VrmlNodeCollision> collision(new VrmlNodeCollision);
+  Held<VrmlNodeGroup> outer(new VrmlNodeGroup);
+  outer->addChildren(listOf({collision.get()}));
+  const VrmlSFNode proxy(outer.get());
+  collision->assignField("proxy", &proxy);
+  EXPECT_EQ(collision->proxy().get(), nullptr);
   EXPECT_EQ(messages.errors.size(), 3u);
 }
 
