@@ -1,8 +1,11 @@
 #include "vrml/nodes/VrmlNodeColorInt.h"
 
 #include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/nodes/VrmlInterpolation.h"
 #include "vrml/nodes/VrmlNodeFieldAccess.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 VrmlNodeColorInt::VrmlNodeColorInt(VrmlScene* scene)
@@ -50,4 +53,28 @@ void VrmlNodeColorInt::assignField(const char* name, const VrmlField* value) {
   } else {
     VrmlNodeChild::assignField(name, value);
   }
+}
+
+void VrmlNodeColorInt::eventIn(double time, const char* eventInName, const VrmlField* value) {
+  if (!vrmlIsFractionEvent(eventInName)) {
+    VrmlNodeChild::eventIn(time, eventInName, value);
+    // An interpolator draws nothing: new keys must not make the groups above
+    // it look changed.
+    clearChanged();
+    return;
+  }
+  const VrmlSFFloat* fraction = vrmlFractionValue(*this, eventInName, value);
+  if (!fraction) return;
+  const VrmlKeySpan span = vrmlFindKeySpan(key_, fraction->get());
+  // A keyValue shorter than the keys need leaves the value as it was.
+  if (span.fits(keyValue_.size())) {
+    const float* a = keyValue_.get() + std::size_t(span.index) * 3;
+    float v[3];
+    if (span.kind == VrmlKeySpan::Kind::Between)
+      vrmlLerpColor(a, a + 3, span.t, v);
+    else
+      std::copy(a, a + 3, v);
+    value_.setValue(v[0], v[1], v[2]);
+  }
+  eventOut(time, "value_changed", &value_);
 }

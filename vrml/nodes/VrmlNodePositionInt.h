@@ -28,6 +28,11 @@ public:
 
   VrmlNodeTypeDecl* typeDecl() const override;
   VrmlNode* copyNode() const override;
+  // set_fraction computes the value and sends it as value_changed, also when
+  // it did not change (a fraction of another type is reported and sends
+  // nothing); other events take the generic path, which leaves the node
+  // unchanged for drawing.
+  void eventIn(double time, const char* eventInName, const VrmlField* value) override;
   const VrmlField* fieldValue(const char* name) const override;
   void assignField(const char* name, const VrmlField* value) override;
 

@@ -1,6 +1,7 @@
 #include "vrml/nodes/VrmlNodeScalarInt.h"
 
 #include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/nodes/VrmlInterpolation.h"
 #include "vrml/nodes/VrmlNodeFieldAccess.h"
 
 #include <cstring>
@@ -50,4 +51,25 @@ void VrmlNodeScalarInt::assignField(const char* name, const VrmlField* value) {
   } else {
     VrmlNodeChild::assignField(name, value);
   }
+}
+
+void VrmlNodeScalarInt::eventIn(double time, const char* eventInName, const VrmlField* value) {
+  if (!vrmlIsFractionEvent(eventInName)) {
+    VrmlNodeChild::eventIn(time, eventInName, value);
+    // An interpolator draws nothing: new keys must not make the groups above
+    // it look changed.
+    clearChanged();
+    return;
+  }
+  const VrmlSFFloat* fraction = vrmlFractionValue(*this, eventInName, value);
+  if (!fraction) return;
+  const VrmlKeySpan span = vrmlFindKeySpan(key_, fraction->get());
+  // A keyValue shorter than the keys need leaves the value as it was.
+  if (span.fits(keyValue_.size())) {
+    const float* a = keyValue_.get() + span.index;
+    float v = a[0];
+    if (span.kind == VrmlKeySpan::Kind::Between) vrmlLerpFloats(a, a + 1, span.t, &v, 1);
+    value_.setValue(v);
+  }
+  eventOut(time, "value_changed", &value_);
 }
