@@ -11,8 +11,9 @@ class VrmlScene;
 // A Group whose children are a link: picking them follows the url, to a
 // Viewpoint of this world or to another world.
 //
-// Type "Anchor". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
+// Type "Anchor". Its own fields are reached by their exact names, a value of
+// the wrong type refused with the field-type message; the Group fields
+// behave as in Group.
 class VrmlNodeAnchor : public VrmlNodeGroup {
 public:
   explicit VrmlNodeAnchor(VrmlScene* scene = nullptr);

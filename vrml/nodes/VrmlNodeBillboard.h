@@ -11,8 +11,9 @@ class VrmlScene;
 // A Group whose children turn towards the viewer about an axis. It is the
 // enclosing transform of its children.
 //
-// Type "Billboard". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
+// Type "Billboard". Its own fields are reached by their exact names, a value of
+// the wrong type refused with the field-type message; the Group fields
+// behave as in Group.
 class VrmlNodeBillboard : public VrmlNodeGroup {
 public:
   explicit VrmlNodeBillboard(VrmlScene* scene = nullptr);

@@ -11,8 +11,9 @@ class VrmlScene;
 // A Group with a stand-in proxy and a collision switch. No collision is
 // detected: the proxy is never drawn and collideTime never sent.
 //
-// Type "Collision". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
+// Type "Collision". Its own fields are reached by their exact names, a value of
+// the wrong type refused with the field-type message; the Group fields
+// behave as in Group.
 class VrmlNodeCollision : public VrmlNodeGroup {
 public:
   explicit VrmlNodeCollision(VrmlScene* scene = nullptr);

@@ -11,8 +11,9 @@ class VrmlScene;
 // A Group whose children come from the VRML97 file its url names; it is
 // written back as that reference, not as its content.
 //
-// Type "Inline". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
+// Type "Inline". Its own fields are reached by their exact names, a value of
+// the wrong type refused with the field-type message; the Group fields
+// behave as in Group.
 class VrmlNodeInline : public VrmlNodeGroup {
 public:
   explicit VrmlNodeInline(VrmlScene* scene = nullptr);
