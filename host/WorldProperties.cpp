@@ -31,6 +31,16 @@ std::string textValue(const nxArray* value, const char* message) {
   return stringArg(value);
 }
 
+// A choice between two names (any case): true for the first, false for the
+// second, else the value error.
+bool chooseName(const nxArray* value, const char* first, const char* second, const char* notText,
+                const char* notName) {
+  const std::string text = textValue(value, notText);
+  if (strcasecmp(text.c_str(), first) == 0) return true;
+  if (strcasecmp(text.c_str(), second) == 0) return false;
+  badValue(notName);
+}
+
 bool hostFlag(const VrmlScene& w, int flag) { return (w.hostFlags() & flag) != 0; }
 void setHostFlag(VrmlScene& w, int flag, bool on) {
   w.setHostFlags(on ? w.hostFlags() | flag : w.hostFlags() & ~flag);
@@ -67,13 +77,8 @@ const SceneProperty kProperties[] = {
      }},
     {"RecordMode", [](VrmlScene& w) { return nxCreateString(w.recordScheduled() ? "scheduled" : "manual"); },
      [](VrmlScene& w, const nxArray* v) {
-       const std::string mode = textValue(v, "Value for 'RecordMode' must be a string.");
-       if (strcasecmp(mode.c_str(), "scheduled") == 0)
-         w.setRecordScheduled(true);
-       else if (strcasecmp(mode.c_str(), "manual") == 0)
-         w.setRecordScheduled(false);
-       else
-         badValue("Value for 'RecordMode' must be 'scheduled' or 'manual'.");
+       w.setRecordScheduled(chooseName(v, "scheduled", "manual", "Value for 'RecordMode' must be a string.",
+                                       "Value for 'RecordMode' must be 'scheduled' or 'manual'."));
      }},
     {"Recording", [](VrmlScene& w) { return onOff(w.recording()); },
      [](VrmlScene& w, const nxArray* v) {
@@ -91,13 +96,8 @@ const SceneProperty kProperties[] = {
      }},
     {"TimeSource", [](VrmlScene& w) { return nxCreateString(w.freeRunClock() ? "freerun" : "external"); },
      [](VrmlScene& w, const nxArray* v) {
-       const std::string source = textValue(v, "Value for 'TimeSource' must be a string.");
-       if (strcasecmp(source.c_str(), "freerun") == 0)
-         w.setFreeRunClock(true);
-       else if (strcasecmp(source.c_str(), "external") == 0)
-         w.setFreeRunClock(false);
-       else
-         badValue("Value for 'TimeSource' must be 'external' or 'freerun'.");
+       w.setFreeRunClock(chooseName(v, "freerun", "external", "Value for 'TimeSource' must be a string.",
+                                    "Value for 'TimeSource' must be 'external' or 'freerun'."));
      }},
     {"VRML",
      [](VrmlScene& w) {
