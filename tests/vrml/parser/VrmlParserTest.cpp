@@ -5,11 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstring>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// A thread stack of this size holds the deepest parse, also with the
+// address sanitizer's larger frames.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSmallStackBytes = 4 << 20;
+#else
+constexpr int kSmallStackBytes = 1 << 20;
+#endif
 
 // ---- Errors: message, line and column of each ----
 
@@ -176,6 +186,37 @@ TEST(VrmlParserErrors, WorldsThatUnfoldToTooManyNodesAreRefused) {
             " USE L" + std::to_string(i - 1) + " ] }\n";
   ParsedWorld w(fine);
   EXPECT_EQ(w.nodes.size(), 20);
+}
+
+// The cap keeps the parse well inside the stack of a thread with a small
+// one (the host may read worlds on such threads). Nodes nested to the cap,
+// held in SF and MF fields and inside PROTO bodies, read, build and free.
+TEST(VrmlParserErrors, NestingToTheCapFitsASmallStack) {
+  installParserTestTypes();
+  struct Job {
+    std::string text;
+    bool ok = false;
+  } job;
+  for (int i = 1; i < VrmlParser::kMaxNestingDepth - 1; ++i)
+    job.text += i % 2 ? "Group { children [ " : "Shape { geometry ";
+  job.text += "Group { }";
+  for (int i = VrmlParser::kMaxNestingDepth - 2; i >= 1; --i) job.text += i % 2 ? "] }" : "}";
+  job.text = "PROTO P [ ] { " + job.text + " } DEF X P { }";
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, std::size_t(kSmallStackBytes));
+  pthread_t thread;
+  const auto run = [](void* p) -> void* {
+    auto* j = static_cast<Job*>(p);
+    ParsedWorld w(j->text);
+    w.def("X")->addToScene(nullptr, nullptr);
+    j->ok = w.nodes.size() == 1;
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(job.ok);
 }
 
 TEST(VrmlParserErrors, AFailedParseLeavesTheListAsItWas) {
