@@ -5,6 +5,7 @@
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/system/System.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,24 +56,58 @@ VrmlKeySpan vrmlFindKeySpan(const VrmlMFFloat& key, float f) noexcept {
   return span;
 }
 
-bool vrmlIsFractionEvent(const char* eventInName) noexcept {
-  return eventInName && std::strcmp(eventInName, "set_fraction") == 0;
-}
-
-const VrmlSFFloat* vrmlFractionValue(const VrmlNode& node, const char* eventInName,
-                                     const VrmlField* value) {
+const VrmlSFFloat* vrmlInterpolatorFraction(VrmlNode& node, double time, const char* eventInName,
+                                            const VrmlField* value) {
+  if (!eventInName || std::strcmp(eventInName, "set_fraction") != 0) {
+    node.VrmlNode::eventIn(time, eventInName, value);
+    // New keys must not make the groups above the node look changed.
+    node.clearChanged();
+    return nullptr;
+  }
   if (value && value->typeCode() == VrmlField::SFFLOAT) return static_cast<const VrmlSFFloat*>(value);
   const VrmlNodeTypeDecl* t = node.typeDecl();
   activeSystem->reportError("Invalid type for %s eventIn %s (expected SFFloat).\n",
-                            t ? t->name() : "", eventInName ? eventInName : "");
+                            t ? t->name() : "", eventInName);
   return nullptr;
 }
 
-void vrmlLerpFloats(const float* a, const float* b, float t, float* out, int n) noexcept {
-  for (int c = 0; c < n; ++c) out[c] = float(double(a[c]) + (double(b[c]) - double(a[c])) * t);
+bool vrmlInterpolateElement(const VrmlKeySpan& span, const VrmlMultiFloatField& keyValue,
+                            VrmlKeyBlend blend, float* out) {
+  if (!span.fits(keyValue.size())) return false;
+  const std::size_t width = std::size_t(keyValue.width());
+  const float* a = keyValue.get() + std::size_t(span.index) * width;
+  if (span.kind == VrmlKeySpan::Kind::Between)
+    blend(a, a + width, span.t, out);
+  else
+    std::copy(a, a + width, out);
+  return true;
 }
 
-void vrmlLerpColor(const float a[3], const float b[3], float t, float out[3]) noexcept {
+void vrmlInterpolateRuns(const VrmlKeySpan& span, int keyCount, const VrmlMFVec3f& keyValue,
+                         VrmlKeyBlend blendVector, VrmlMFVec3f& value) {
+  if (span.kind == VrmlKeySpan::Kind::None || keyCount <= 0) return;
+  const int m = keyValue.size() / keyCount;
+  if (m == 0) {
+    value.setValue(0, nullptr);
+    return;
+  }
+  const std::size_t run = std::size_t(m) * 3;
+  const float* a = keyValue.get() + std::size_t(span.index) * run;
+  if (span.kind == VrmlKeySpan::Kind::Keyframe) {
+    value.setValue(m, a);
+    return;
+  }
+  const float* b = a + run;
+  value.setValue(m, nullptr);  // a block of its own, written in place
+  float* out = value.writableValues();
+  for (std::size_t j = 0; j < run; j += 3) blendVector(a + j, b + j, span.t, out + j);
+}
+
+void vrmlLerpFloats(const float* a, const float* b, float t, float* out, std::size_t n) noexcept {
+  for (std::size_t c = 0; c < n; ++c) out[c] = float(double(a[c]) + (double(b[c]) - double(a[c])) * t);
+}
+
+void vrmlLerpColor(const float* a, const float* b, float t, float* out) {
   float ha, sa, va, hb, sb, vb;
   VrmlSFColor::convertRgbToHsv(a[0], a[1], a[2], ha, sa, va);
   VrmlSFColor::convertRgbToHsv(b[0], b[1], b[2], hb, sb, vb);
@@ -95,14 +130,14 @@ void vrmlLerpColor(const float a[3], const float b[3], float t, float out[3]) no
 
 namespace {
 
-bool hasAxis(const float r[4]) noexcept {
+bool hasAxis(const float* r) noexcept {
   const double len = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]);
   return len >= kMinAxisLength;  // false for a NaN axis as well
 }
 
 }  // namespace
 
-void vrmlLerpRotation(const float a[4], const float b[4], float t, float out[4]) noexcept {
+void vrmlLerpRotation(const float* a, const float* b, float t, float* out) {
   double ra[4] = {a[0], a[1], a[2], a[3]};
   double rb[4] = {b[0], b[1], b[2], b[3]};
   const bool axisA = hasAxis(a), axisB = hasAxis(b);
@@ -138,7 +173,7 @@ void vrmlLerpRotation(const float a[4], const float b[4], float t, float out[4])
   out[3] = float(angle);
 }
 
-void vrmlLerpNormal(const float a[3], const float b[3], float t, float out[3]) noexcept {
+void vrmlLerpNormal(const float* a, const float* b, float t, float* out) {
   const double d = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
   double wa = 1.0 - t, wb = t;
   // Outside the two tolerances d lies within (-1, 1) (normals that are not

@@ -6,10 +6,15 @@
 //
 // Keys and key values come from files and from remote clients, so nothing
 // here trusts their lengths: the key search answers keyframe indices only,
-// and each node checks them against its own keyValue before reading.
+// and the two interpolate functions check them against keyValue before
+// reading.
+
+#include <cstddef>
 
 class VrmlField;
 class VrmlMFFloat;
+class VrmlMFVec3f;
+class VrmlMultiFloatField;
 class VrmlNode;
 class VrmlSFFloat;
 
@@ -39,38 +44,61 @@ struct VrmlKeySpan {
 //    (worked out in double, kept as a float).
 //    An interval of zero width gives t = 1 (the later keyframe, which is
 //    also what the fraction meets just above it); t is kept within 0 ... 1.
-//  - None for an empty key list, for keys out of order that leave f in no
-//    interval, and for a fraction that is not a number.
+//  - None for an empty key list, and when no interval holds f (a fraction,
+//    or a key on the way, that is not a number).
 VrmlKeySpan vrmlFindKeySpan(const VrmlMFFloat& key, float f) noexcept;
 
-// Whether the event is an interpolator's set_fraction (exact name).
-bool vrmlIsFractionEvent(const char* eventInName) noexcept;
+// The start of an interpolator's eventIn. An event other than exactly
+// "set_fraction" takes the generic path (set_key, set_keyValue and their
+// eventOuts), after which the node's changed flag is cleared: an
+// interpolator draws nothing. A fraction of another type (or none) is
+// reported as "Invalid type for Type eventIn name (expected SFFloat).\n".
+// Answers the fraction to interpolate, or null when nothing more is to be
+// done (nothing is to be sent either).
+const VrmlSFFloat* vrmlInterpolatorFraction(VrmlNode& node, double time, const char* eventInName,
+                                            const VrmlField* value);
 
-// The fraction an event carries, or null after reporting
-// "Invalid type for Type eventIn name (expected SFFloat).\n" for a value of
-// another type (or none).
-const VrmlSFFloat* vrmlFractionValue(const VrmlNode& node, const char* eventInName,
-                                     const VrmlField* value);
+// Blends keyframe values a and b at t into out (which may not alias them).
+using VrmlKeyBlend = void (*)(const float* a, const float* b, float t, float* out);
+
+// Interpolators whose keyframe i is keyValue element i (Color, Orientation,
+// Position, Scalar): out (keyValue.width() floats) takes the keyframe or the
+// blend the span names. False, out untouched, when the span is None or needs
+// a keyframe past the end of keyValue.
+bool vrmlInterpolateElement(const VrmlKeySpan& span, const VrmlMultiFloatField& keyValue,
+                            VrmlKeyBlend blend, float* out);
+
+// Interpolators whose keyframes are runs of m = keyValue / keys vectors
+// (Coordinate, Normal; whole numbers): value becomes keyframe or blend, m
+// vectors, blended vector by vector. With fewer vectors than keys, m = 0 and
+// value becomes empty. A None span leaves value as it was. n × m never
+// exceeds the keyValue's length, so no run reaches past it.
+void vrmlInterpolateRuns(const VrmlKeySpan& span, int keyCount, const VrmlMFVec3f& keyValue,
+                         VrmlKeyBlend blendVector, VrmlMFVec3f& value);
 
 // ---- Blends of keyframe values a and b at t (out may not alias a or b) ----
 
 // a + (b - a) t for each of n floats, in double precision.
-void vrmlLerpFloats(const float* a, const float* b, float t, float* out, int n) noexcept;
+void vrmlLerpFloats(const float* a, const float* b, float t, float* out, std::size_t n) noexcept;
+template <int N>
+void vrmlLerp(const float* a, const float* b, float t, float* out) {
+  vrmlLerpFloats(a, b, t, out, N);
+}
 
-// Colours blend through hue, saturation and value, the hue the short way
+// Colours (3 floats) blend through hue, saturation and value, the hue the short way
 // round the circle (350 to 10 passes 0, not 180).
-void vrmlLerpColor(const float a[3], const float b[3], float t, float out[3]) noexcept;
+void vrmlLerpColor(const float* a, const float* b, float t, float* out);
 
-// Axis and angle each blend linearly after b is turned onto a's side (both
+// Rotations (4 floats): axis and angle each blend linearly after b is turned onto a's side (both
 // negated when the axes point apart); the axis is not renormalised and the
 // angle takes the short way, then is brought into 0 ... 2 pi once.
 // A keyframe whose axis is shorter than 1e-8 is the identity: it blends as
 // the other keyframe's axis at angle 0, so the turn grows from nothing
 // instead of jumping; two such keyframes give 0 0 1 0.
-void vrmlLerpRotation(const float a[4], const float b[4], float t, float out[4]) noexcept;
+void vrmlLerpRotation(const float* a, const float* b, float t, float* out);
 
-// Spherical blend of two normals as stored (not normalised first; the result
+// Spherical blend of two normals (3 floats) as stored (not normalised first; the result
 // is not normalised either); parallel and opposite normals blend linearly.
-void vrmlLerpNormal(const float a[3], const float b[3], float t, float out[3]) noexcept;
+void vrmlLerpNormal(const float* a, const float* b, float t, float* out);
 
 #endif

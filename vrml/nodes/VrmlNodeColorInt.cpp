@@ -4,8 +4,6 @@
 #include "vrml/nodes/VrmlInterpolation.h"
 #include "vrml/nodes/VrmlNodeFieldAccess.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 VrmlNodeColorInt::VrmlNodeColorInt(VrmlScene* scene)
@@ -56,25 +54,11 @@ void VrmlNodeColorInt::assignField(const char* name, const VrmlField* value) {
 }
 
 void VrmlNodeColorInt::eventIn(double time, const char* eventInName, const VrmlField* value) {
-  if (!vrmlIsFractionEvent(eventInName)) {
-    VrmlNodeChild::eventIn(time, eventInName, value);
-    // An interpolator draws nothing: new keys must not make the groups above
-    // it look changed.
-    clearChanged();
-    return;
-  }
-  const VrmlSFFloat* fraction = vrmlFractionValue(*this, eventInName, value);
+  const VrmlSFFloat* fraction = vrmlInterpolatorFraction(*this, time, eventInName, value);
   if (!fraction) return;
   const VrmlKeySpan span = vrmlFindKeySpan(key_, fraction->get());
   // A keyValue shorter than the keys need leaves the value as it was.
-  if (span.fits(keyValue_.size())) {
-    const float* a = keyValue_.get() + std::size_t(span.index) * 3;
-    float v[3];
-    if (span.kind == VrmlKeySpan::Kind::Between)
-      vrmlLerpColor(a, a + 3, span.t, v);
-    else
-      std::copy(a, a + 3, v);
-    value_.setValue(v[0], v[1], v[2]);
-  }
+  float v[3];
+  if (vrmlInterpolateElement(span, keyValue_, &vrmlLerpColor, v)) value_.setValue(v[0], v[1], v[2]);
   eventOut(time, "value_changed", &value_);
 }

@@ -4,7 +4,6 @@
 #include "vrml/nodes/VrmlInterpolation.h"
 #include "vrml/nodes/VrmlNodeFieldAccess.h"
 
-#include <cstddef>
 #include <cstring>
 
 VrmlNodeNormalInt::VrmlNodeNormalInt(VrmlScene* scene)
@@ -55,32 +54,9 @@ void VrmlNodeNormalInt::assignField(const char* name, const VrmlField* value) {
 }
 
 void VrmlNodeNormalInt::eventIn(double time, const char* eventInName, const VrmlField* value) {
-  if (!vrmlIsFractionEvent(eventInName)) {
-    VrmlNodeChild::eventIn(time, eventInName, value);
-    // An interpolator draws nothing: new keys must not make the groups above
-    // it look changed.
-    clearChanged();
-    return;
-  }
-  const VrmlSFFloat* fraction = vrmlFractionValue(*this, eventInName, value);
+  const VrmlSFFloat* fraction = vrmlInterpolatorFraction(*this, time, eventInName, value);
   if (!fraction) return;
   const VrmlKeySpan span = vrmlFindKeySpan(key_, fraction->get());
-  if (span.kind != VrmlKeySpan::Kind::None) {
-    // Each keyframe is a run of m vectors; a keyValue shorter than the keys
-    // gives runs of none. n * m never exceeds the keyValue's length, so no
-    // run reaches past it.
-    const int m = keyValue_.size() / key_.size();
-    const float* a = keyValue_.get() + std::size_t(span.index) * std::size_t(m) * 3;
-    if (m == 0) {
-      value_.setValue(0, nullptr);
-    } else if (span.kind == VrmlKeySpan::Kind::Keyframe) {
-      value_.setValue(m, a);
-    } else {
-      const float* b = a + std::size_t(m) * 3;
-      value_.setValue(m, nullptr);  // a block of its own, written in place
-      float* out = value_.writableValues();
-      for (int j = 0; j < m; ++j) vrmlLerpNormal(a + 3 * j, b + 3 * j, span.t, out + 3 * j);
-    }
-  }
+  vrmlInterpolateRuns(span, key_.size(), keyValue_, &vrmlLerpNormal, value_);
   eventOut(time, "value_changed", &value_);
 }

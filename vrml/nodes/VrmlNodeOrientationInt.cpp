@@ -4,8 +4,6 @@
 #include "vrml/nodes/VrmlInterpolation.h"
 #include "vrml/nodes/VrmlNodeFieldAccess.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 VrmlNodeOrientationInt::VrmlNodeOrientationInt(VrmlScene* scene)
@@ -56,25 +54,11 @@ void VrmlNodeOrientationInt::assignField(const char* name, const VrmlField* valu
 }
 
 void VrmlNodeOrientationInt::eventIn(double time, const char* eventInName, const VrmlField* value) {
-  if (!vrmlIsFractionEvent(eventInName)) {
-    VrmlNodeChild::eventIn(time, eventInName, value);
-    // An interpolator draws nothing: new keys must not make the groups above
-    // it look changed.
-    clearChanged();
-    return;
-  }
-  const VrmlSFFloat* fraction = vrmlFractionValue(*this, eventInName, value);
+  const VrmlSFFloat* fraction = vrmlInterpolatorFraction(*this, time, eventInName, value);
   if (!fraction) return;
   const VrmlKeySpan span = vrmlFindKeySpan(key_, fraction->get());
   // A keyValue shorter than the keys need leaves the value as it was.
-  if (span.fits(keyValue_.size())) {
-    const float* a = keyValue_.get() + std::size_t(span.index) * 4;
-    float v[4];
-    if (span.kind == VrmlKeySpan::Kind::Between)
-      vrmlLerpRotation(a, a + 4, span.t, v);
-    else
-      std::copy(a, a + 4, v);
-    value_.setValue(v[0], v[1], v[2], v[3]);
-  }
+  float v[4];
+  if (vrmlInterpolateElement(span, keyValue_, &vrmlLerpRotation, v)) value_.setValue(v[0], v[1], v[2], v[3]);
   eventOut(time, "value_changed", &value_);
 }

@@ -54,22 +54,11 @@ void VrmlNodeScalarInt::assignField(const char* name, const VrmlField* value) {
 }
 
 void VrmlNodeScalarInt::eventIn(double time, const char* eventInName, const VrmlField* value) {
-  if (!vrmlIsFractionEvent(eventInName)) {
-    VrmlNodeChild::eventIn(time, eventInName, value);
-    // An interpolator draws nothing: new keys must not make the groups above
-    // it look changed.
-    clearChanged();
-    return;
-  }
-  const VrmlSFFloat* fraction = vrmlFractionValue(*this, eventInName, value);
+  const VrmlSFFloat* fraction = vrmlInterpolatorFraction(*this, time, eventInName, value);
   if (!fraction) return;
   const VrmlKeySpan span = vrmlFindKeySpan(key_, fraction->get());
   // A keyValue shorter than the keys need leaves the value as it was.
-  if (span.fits(keyValue_.size())) {
-    const float* a = keyValue_.get() + span.index;
-    float v = a[0];
-    if (span.kind == VrmlKeySpan::Kind::Between) vrmlLerpFloats(a, a + 1, span.t, &v, 1);
-    value_.setValue(v);
-  }
+  float v[1];
+  if (vrmlInterpolateElement(span, keyValue_, &vrmlLerp<1>, v)) value_.setValue(v[0]);
   eventOut(time, "value_changed", &value_);
 }

@@ -90,6 +90,7 @@ TEST(InterpolatorKeys, OddKeyListsGiveAFixedAnswer) {
       {"inner equal keys", {0, 0.5f, 0.5f, 1}, {0, 1, 5, 6}, 0.5f, 1},
       {"keys out of order", {0.5f, 0, 1}, {0, 10, 20}, 0.75f, 17.5f},
       {"keys at the float limits", {-3e38f, 3e38f}, {0, 10}, 0, 5},
+      {"a key that is not a number", {0, kNaN, 1}, {1, 2, 3}, 0.5f, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -391,6 +392,38 @@ TEST_F(InterpolatorWorld, KeysSetByEventsTakeTheGenericPath) {
   p_->eventIn(3.0, "set_keyValue", &values);
   sendFraction(*p_, 0.75f);
   EXPECT_FLOAT_EQ(t_->translation().x(), 2);
+}
+
+std::string fieldText(VrmlScene& world, const char* node, const char* field) {
+  const VrmlNode* n = world.findNodeByName(node);
+  return n ? valueText(n->fieldValue(field)) : "no node";
+}
+
+TEST(InterpolatorWorldFile, EachKindDrivesItsFieldAlongARoute) {
+  installNodeLibrary();
+  VrmlScene world((std::string(LM_TEST_DATA_DIR) + "/interpolators.wrl").c_str());
+  try {
+    world.open();
+  } catch (const VrmlLoadingError& e) {
+    FAIL() << e.message();
+  }
+  for (const char* name : {"Move", "Turn", "Tint", "Fade", "Bend", "Tilt"}) {
+    VrmlNode* n = world.findNodeByName(name);
+    ASSERT_NE(n, nullptr) << name;
+    sendFraction(*n, 0.5f);
+  }
+  EXPECT_EQ(fieldText(world, "T", "translation"), "5 0 0");
+  EXPECT_EQ(fieldText(world, "T", "rotation"), "0 1 0 1");
+  EXPECT_EQ(fieldText(world, "M", "diffuseColor"), "1 1 0");  // through yellow
+  EXPECT_EQ(fieldText(world, "M", "transparency"), "0.25");
+  EXPECT_EQ(fieldText(world, "C", "point"), "[0 0 1, 1 0 1, 0 1 1 ]");
+  const VrmlNode* normal = world.findNodeByName("N");
+  ASSERT_NE(normal, nullptr);
+  const auto* v = dynamic_cast<const VrmlMFVec3f*>(normal->fieldValue("vector"));
+  ASSERT_TRUE(v && v->size() == 1);
+  EXPECT_NEAR(v->element(0)[0], std::sqrt(0.5f), 1e-6f);
+  EXPECT_NEAR(v->element(0)[2], std::sqrt(0.5f), 1e-6f);
+  world.close();
 }
 
 TEST(InterpolatorFields, AssignmentChecksTheTypeAndSharesTheLists) {
