@@ -394,6 +394,31 @@ TEST_F(InterpolatorWorld, KeysSetByEventsTakeTheGenericPath) {
   EXPECT_FLOAT_EQ(t_->translation().x(), 2);
 }
 
+// Wrapped in a PROTO, the fraction goes in and the value comes out through IS.
+TEST(InterpolatorProto, AnInstanceInterpolatesThroughItsInterface) {
+  installNodeLibrary();
+  VrmlDefScope scope;
+  std::unique_ptr<VrmlMFNode> nodes;
+  try {
+    nodes = VrmlScene::readText(
+        "PROTO Mover [ eventIn SFFloat set_fraction eventOut SFVec3f value_changed ] {\n"
+        "  PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 0 8 0 ]\n"
+        "    set_fraction IS set_fraction value_changed IS value_changed }\n"
+        "}\n"
+        "DEF M Mover { }\n"
+        "DEF T Transform { }\n"
+        "ROUTE M.value_changed TO T.set_translation\n",
+        &scope);
+  } catch (const VrmlLoadingError& e) {
+    FAIL() << e.message();
+  }
+  auto* t = dynamic_cast<VrmlNodeTransform*>(scope.lookupDefNode("T"));
+  VrmlNode* m = scope.lookupDefNode("M");
+  ASSERT_TRUE(t && m);
+  sendFraction(*m, 0.25f);
+  EXPECT_FLOAT_EQ(t->translation().y(), 2);
+}
+
 std::string fieldText(VrmlScene& world, const char* node, const char* field) {
   const VrmlNode* n = world.findNodeByName(node);
   return n ? valueText(n->fieldValue(field)) : "no node";
