@@ -85,7 +85,7 @@ bool vrmlInterpolateElement(const VrmlKeySpan& span, const VrmlMultiFloatField& 
 
 void vrmlInterpolateRuns(const VrmlKeySpan& span, int keyCount, const VrmlMFVec3f& keyValue,
                          VrmlKeyBlend blendVector, VrmlMFVec3f& value) {
-  if (span.kind == VrmlKeySpan::Kind::None || keyCount <= 0) return;
+  if (!span.fits(keyCount)) return;  // also keeps keyCount above 0
   const int m = keyValue.size() / keyCount;
   if (m == 0) {
     value.setValue(0, nullptr);
