@@ -75,9 +75,9 @@ void vrmlCopyChildNodesIn(VrmlNodeFields fields, VrmlDefScope* scope) {
 
 void vrmlPropagateChangeIn(VrmlNode& self, VrmlConstNodeFields fields, VrmlAncestorPath& path,
                            int flags) {
-  // Dirty bounds count as for every other node: a holder whose own volume
-  // changed (a Shape given new geometry) must reach its ancestors too.
-  if (self.isChanged() || self.boundsDirty()) VrmlNode::markNodePath(path, true, flags);
+  // Not boundsDirty(): asking it while the world propagates would start the
+  // propagation again. The held nodes with dirty bounds mark the path below.
+  if (self.isChanged()) VrmlNode::markNodePath(path, true, flags);
   path.push_back(&self);
   for (const VrmlField* field : fields)
     forEachNode(field, [&](VrmlNode* n) { n->propagateChange(path, flags); });

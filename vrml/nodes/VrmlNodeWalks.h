@@ -30,8 +30,8 @@ void vrmlSetOwnerProtoIn(VrmlConstNodeFields fields, VrmlNodeProto* proto);
 // Every held node replaced by its clone in the scope (the clone referenced
 // before the old node is released).
 void vrmlCopyChildNodesIn(VrmlNodeFields fields, VrmlDefScope* scope);
-// The change walk of a node that holds nodes: when self answers isChanged
-// (or its bounds are dirty), every node on the path is marked with the flags; then self is on the path
+// The change walk of a node that holds nodes: when self answers isChanged,
+// every node on the path is marked with the flags; then self is on the path
 // while the held nodes propagate.
 void vrmlPropagateChangeIn(VrmlNode& self, VrmlConstNodeFields fields, VrmlAncestorPath& path,
                            int flags);
