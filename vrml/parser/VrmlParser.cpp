@@ -221,6 +221,7 @@ private:
 
   int depth_ = 0;
   std::unordered_set<const VrmlNode*> open_;
+  std::vector<double> numberScratch_;
   // The size of the scene read so far as a tree: every USE and every PROTO
   // instance counted with all it holds. The nodes made are far fewer, but
   // whatever walks the scene (building instances, rendering, writing) walks
@@ -437,6 +438,10 @@ void VrmlParser::Impl::parseScriptField(const Context& c, VrmlNode* node, bool i
 void VrmlParser::Impl::parseField(const Context& c, VrmlNode* node, const std::string& fieldName,
                                   Position at) {
   ValueList v;
+  // Number lists of every field reuse one buffer: growing a fresh one for
+  // each large list costs more than reading the numbers.
+  v.numbers.swap(numberScratch_);
+  v.numbers.clear();
   parseValue(c, v);
   const VrmlFieldTypeCode type = node->declaredFieldType(fieldName.c_str());
   if (!type) {
@@ -445,6 +450,7 @@ void VrmlParser::Impl::parseField(const Context& c, VrmlNode* node, const std::s
   }
   const std::unique_ptr<VrmlField> value = convertValue(v, type);
   node->assignField(fieldName.c_str(), value.get());
+  if (v.numbers.capacity() > numberScratch_.capacity()) v.numbers.swap(numberScratch_);
 }
 
 void VrmlParser::Impl::parseNodeEntry(const Context& c, ValueList& v) {
