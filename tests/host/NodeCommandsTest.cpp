@@ -3,6 +3,7 @@
 // so the programs do not depend on one another or on world ids.
 #include "HostCall.h"
 
+#include "host/NodeAccess.h"
 #include "host/Registries.h"
 #include "kaldor/host.h"
 #include "kaldor/interpreter.h"
@@ -239,6 +240,40 @@ TEST(NodeQueries, InterfaceListing) {
        "error(LM:invalidnode): Invalid node.\n"},
   };
   RUN_CASES(kCases);
+}
+
+// A stand-in for the Script node's own declarations: the node named G
+// declares one of each kind.
+const VrmlNode* gScriptNode = nullptr;
+bool readStandInScript(const VrmlNode& node, ScriptDeclarations& out) {
+  static const VrmlInterfaceList eventIns = {VrmlInterfaceDecl("go", VrmlField::SFBOOL)};
+  static const VrmlInterfaceList fields = {VrmlInterfaceDecl("count", VrmlField::SFINT32)};
+  static const VrmlInterfaceList eventOuts = {VrmlInterfaceDecl("done", VrmlField::SFTIME)};
+  if (&node != gScriptNode) return false;
+  out.eventIns = &eventIns;
+  out.fields = &fields;
+  out.eventOuts = &eventOuts;
+  return true;
+}
+
+TEST(NodeQueries, AScriptsOwnDeclarationsFollowEachGroupOfItsType) {
+  HostCallResult load = callLm(1, {text("LMX3LoadScene"), text(kWorldFile.c_str())});
+  const double id = nxGetScalar(load.outputs[0]);
+  ASSERT_FALSE(callLm(0, {text("LMX3SceneOpen"), number(id)}).raised);
+  gScriptNode = worldRegistry().find(static_cast<uint32_t>(id))->findNodeByName("G");
+  setScriptDeclarationReader(readStandInScript);
+  const HostCallResult r = callLm(1, {text("LMX3ListNodeFields"), number(id), text("G")});
+  setScriptDeclarationReader(nullptr);
+  ASSERT_FALSE(r.raised) << r.message;
+  EXPECT_EQ(kaldor::formatValue(r.outputs[0]),
+            "cell 8x3 {char 1x11 'addChildren', char 1x6 'MFNode', char 1x7 'eventIn';"
+            " char 1x14 'removeChildren', char 1x6 'MFNode', char 1x7 'eventIn';"
+            " char 1x2 'go', char 1x6 'SFBool', char 1x7 'eventIn';"
+            " char 1x8 'children', char 1x6 'MFNode', char 1x12 'exposedField';"
+            " char 1x10 'bboxCenter', char 1x7 'SFVec3f', char 1x5 'field';"
+            " char 1x8 'bboxSize', char 1x7 'SFVec3f', char 1x5 'field';"
+            " char 1x5 'count', char 1x7 'SFInt32', char 1x5 'field';"
+            " char 1x4 'done', char 1x6 'SFTime', char 1x8 'eventOut'}");
 }
 
 TEST(AddAndRemoveNode, ProgramsSeeTheNewNodes) {
