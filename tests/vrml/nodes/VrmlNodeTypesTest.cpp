@@ -252,4 +252,24 @@ TEST(BuiltInTypes, NullValuesAndUnknownNamesAssignNothing) {
   }
 }
 
+// Some types follow every assignment with dirty bounds, whatever became of
+// the value; the others leave the bounds alone.
+TEST(BuiltInTypes, BoundsFollowEveryAssignmentOfTheTypesThatSaySo) {
+  VrmlBuiltInTypes& list = builtIns();
+  const std::set<std::string> marking = {"Anchor", "LOD", "Shape", "Switch", "Box", "Sphere",
+                                         "IndexedFaceSet", "PointSet"};
+  const VrmlSFFloat value(1.0f);
+  for (std::size_t i = 0; i < VrmlBuiltInTypes::kCount; ++i) {
+    VrmlNodeTypeDecl* t = list.at(i);
+    if (!t) continue;
+    SCOPED_TRACE(t->name());
+    Held<VrmlNode> node(t->createNode(nullptr));
+    CapturedMessages quiet;
+    node->getBVolume();
+    ASSERT_FALSE(node->boundsDirty());
+    node->assignField("noSuchField", &value);
+    EXPECT_EQ(node->boundsDirty(), marking.count(t->name()) == 1);
+  }
+}
+
 }  // namespace
