@@ -5,6 +5,7 @@
 #include "vrml/core/VrmlTextUtil.h"
 #include "vrml/fields/VrmlMFNode.h"
 #include "vrml/math/VrmlRenderState.h"
+#include "vrml/scene/VrmlScene.h"
 #include "vrml/system/System.h"
 #include "viewer/core/Viewer.h"
 
@@ -290,8 +291,25 @@ void VrmlNodeProto::render(Viewer* viewer, VrmlRenderState state) {
     buildInstance();
   }
   const BuildLevel level(type_);
-  if (viewer && implementation_ && implementation_->size() > 0) {
-    viewerObject_ = viewer->beginGroup(defName(), 0);
+  if (!viewer) {
+    setChangedFlag(false);
+    return;
+  }
+  // The kept object shows the clones as they were: a change in any of them
+  // (or of the instance) means drawing them again.
+  bool changed = isChanged();
+  if (implementation_)
+    for (int i = 0; i < implementation_->size() && !changed; ++i)
+      if (VrmlNode* c = implementation_->element(i)) changed = c->isChanged();
+  if (viewerObject_ && changed) {
+    viewer->deleteObject(viewerObject_);
+    viewerObject_ = 0;
+  }
+  const VrmlScene* world = scene();
+  if (viewerObject_ && world && world->viewerObjectsExist()) {
+    viewer->drawObject(viewerObject_);
+  } else if (implementation_ && implementation_->size() > 0) {
+    viewerObject_ = viewer->beginGroup(defName(), 1);
     for (int i = 0; i < implementation_->size(); ++i)
       if (VrmlNode* c = implementation_->element(i)) c->render(viewer, state);
     viewer->endGroup();

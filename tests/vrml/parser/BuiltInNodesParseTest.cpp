@@ -4,6 +4,7 @@
 #include "vrml/core/VrmlBuiltInTypes.h"
 #include "vrml/core/VrmlCoreHooks.h"
 #include "vrml/core/VrmlDefScope.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/nodes/VrmlNodeCasts.h"
 #include "vrml/nodes/VrmlNodeCoordinate.h"
@@ -12,6 +13,9 @@
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/parser/VrmlNodeProto.h"
 #include "vrml/parser/VrmlParser.h"
+#include "vrml/math/VrmlRenderState.h"
+#include "vrml/scene/VrmlScene.h"
+#include "RecordingViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,34 @@ TEST(BuiltInNodesParse, EventsPassThroughAPrototypeBetweenBuiltInNodes) {
   const VrmlSFFloat half(0.5f);
   w.def("M")->eventIn(1.0, "set_fraction", &half);
   EXPECT_EQ(text(w.def("T")->fieldValue("translation")), "5 0 0");
+}
+
+TEST(BuiltInNodesParse, AnInstanceRendersItsClonesAndReplaysItsObject) {
+  World w("PROTO B [ exposedField MFNode kids [ Group { } ] ] { DEF G Group { children IS kids } }\n"
+          "DEF X B { }\n");
+  VrmlScene scene;
+  scene.setViewerObjectsExist(true);
+  RecordingViewer viewer(&scene);
+  viewer.setGroupObjects(true);
+  VrmlNode* x = w.def("X");
+  x->addToScene(&scene, nullptr);
+  x->render(&viewer, VrmlRenderState());
+  // The instance's group around the clone's.
+  const std::vector<std::string> first = {"beginGroup \"X\" 1", "beginGroup \"G\" 1", "endGroup",
+                                          "endGroup"};
+  EXPECT_EQ(viewer.calls(), first);
+  // Unchanged: the kept group object is drawn again.
+  viewer.clearCalls();
+  x->render(&viewer, VrmlRenderState());
+  EXPECT_EQ(viewer.callNames(), std::vector<std::string>{"drawObject"});
+  // A change inside the body draws the clones again.
+  VrmlNode* kid = w.scope->lookupType("Group")->createNode(nullptr);
+  const VrmlMFNode kids(1, &kid);
+  x->eventIn(2.0, "set_kids", &kids);
+  viewer.clearCalls();
+  x->render(&viewer, VrmlRenderState());
+  EXPECT_EQ(viewer.count("deleteObject"), 2u);  // the instance's object and the group's
+  EXPECT_EQ(viewer.count("beginGroup"), 2u);
 }
 
 }  // namespace
