@@ -1,7 +1,15 @@
-# Runs lmhost on a program file and checks its standard output and exit status.
-execute_process(COMMAND ${LMHOST} ${PROGRAM}
+# Runs lmhost on a program file (in WORKDIR when given) and checks its
+# standard output (EXPECT, or the text of EXPECT_FILE) and exit status.
+if(EXPECT_FILE)
+  file(READ ${EXPECT_FILE} EXPECT)
+endif()
+if(NOT WORKDIR)
+  set(WORKDIR .)
+endif()
+execute_process(COMMAND ${LMHOST} ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 string(STRIP "${out}" out)
+string(STRIP "${EXPECT}" EXPECT)
 if(NOT out STREQUAL EXPECT)
   message(FATAL_ERROR "output:\n${out}\nexpected:\n${EXPECT}\nstderr:\n${err}")
 endif()
