@@ -1,19 +1,22 @@
-% The lmqfunc demo: open the bundled world, look at it from the host, drive
-% it, show it in a figure and serve it to remote clients for a few seconds.
+% The lmqfunc demo: open the bundled world and look at it from the host.
 w = lmqfunc('LMX3LoadScene', 'demo.wrl')
 lmqfunc('LMX3SceneOpen', w);
+title = lmqfunc('GetSceneProperty', w, 'FileName')
 names = lmqfunc('ListSceneNodes', w)
 type = lmqfunc('LMX3NodeType', w, 'Slider')
+fields = lmqfunc('LMX3ListNodeFields', w, 'Path');
 
-% Drive the interpolator from the host and read where the box went.
-lmqfunc('LMX3SetField', w, {'Path'}, {'set_fraction'}, {0.25});
-pos = lmqfunc('LMX3GetField', w, {'Slider'}, {'translation'})
+% Drive the interpolators from the host and read where the box went and
+% what colour the lamp took.
+lmqfunc('LMX3SetField', w, {'Path', 'Glow'}, {'set_fraction', 'set_fraction'}, {0.25, 0.5});
+state = lmqfunc('LMX3GetField', w, {'Slider', 'LampMat'}, {'translation', 'diffuseColor'})
 
-% Show it, and keep the figure, the world clock and the servers running
-% while the host waits: http://localhost:8123/ lists the worlds.
-f = lmqfunc('LMX3ViewScene', w, [100 100 480 360])
+% The world's clock and its text, as remote clients will get them.
+lmqfunc('SetSceneProperty', w, 'Time', 1.5);
+time = lmqfunc('GetSceneProperty', w, 'Time')
+chain = lmqfunc('GetSceneSimpleChain', w);
+n = numel(chain)
 lmqfunc('DrawNow');
-pause(5)
-lmqfunc('LMX3RemoveView', f);
 lmqfunc('LMX3SceneClose', w);
 lmqfunc('LMX3RemoveScene', w);
+worlds = lmqfunc('LMX3ListScenes')
