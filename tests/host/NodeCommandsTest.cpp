@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -274,6 +278,31 @@ TEST(NodeQueries, AScriptsOwnDeclarationsFollowEachGroupOfItsType) {
             " char 1x8 'bboxSize', char 1x7 'SFVec3f', char 1x5 'field';"
             " char 1x5 'count', char 1x7 'SFInt32', char 1x5 'field';"
             " char 1x4 'done', char 1x6 'SFTime', char 1x8 'eventOut'}");
+}
+
+TEST(NodeQueries, TheListingHasNoFixedLength) {
+  // Far more interface entries than any built-in type has.
+  constexpr int kFields = 1500;
+  char dir[] = "/tmp/lmnodesXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/big.wrl";
+  {
+    std::ofstream out(file);
+    out << "#VRML V2.0 utf8\nPROTO Big [\n";
+    for (int i = 0; i < kFields; ++i) out << "field SFInt32 f" << i << " 0\n";
+    out << "] { Group {} }\nDEF BIG Big {}\n";
+  }
+  HostCallResult load = callLm(1, {text("LMX3LoadScene"), text(file.c_str())});
+  const double id = nxGetScalar(load.outputs[0]);
+  ASSERT_FALSE(callLm(0, {text("LMX3SceneOpen"), number(id)}).raised);
+  const HostCallResult r = callLm(1, {text("LMX3ListNodeFields"), number(id), text("BIG")});
+  ASSERT_FALSE(r.raised) << r.message;
+  ASSERT_EQ(nxGetM(r.outputs[0]), size_t(kFields));
+  ASSERT_EQ(nxGetN(r.outputs[0]), 3u);
+  EXPECT_EQ(kaldor::formatValue(nxGetCell(r.outputs[0], kFields - 1)), "char 1x5 'f1499'");
+  EXPECT_EQ(kaldor::formatValue(nxGetCell(r.outputs[0], 3 * kFields - 1)), "char 1x5 'field'");
+  std::remove(file.c_str());
+  rmdir(dir);
 }
 
 TEST(AddAndRemoveNode, ProgramsSeeTheNewNodes) {
