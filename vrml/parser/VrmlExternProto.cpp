@@ -58,7 +58,10 @@ VrmlNode* instanceAsNode(VrmlNodeProto* instance) { return instance; }
 }  // namespace
 
 VrmlNodeTypeDecl* readVrmlExternProto(const VrmlMFString& urls, const Doc2* base) {
-  for (int i = 0; i < urls.size(); ++i) {
+  if (urls.size() > kMaxExternProtoUrls)
+    activeSystem->reportWarning("EXTERNPROTO: only the first %d of %d URLs are tried\n",
+                                kMaxExternProtoUrls, urls.size());
+  for (int i = 0; i < urls.size() && i < kMaxExternProtoUrls; ++i) {
     const char* url = urls.element(i);
     if (!url || !*url) continue;
     if (VrmlNodeTypeDecl* t = readOne(url, base)) return t;

@@ -18,6 +18,10 @@ class VrmlNodeTypeDecl;
 // keep each other until VrmlNodeTypeDecl::loadExternProto moves them into the
 // EXTERNPROTO (which is the caller this is made for). Null when no URL gives
 // a type.
+//
+// At most kMaxExternProtoUrls URLs are tried: each may be a download that
+// waits for a silent server, and a file may list thousands.
+constexpr int kMaxExternProtoUrls = 16;
 VrmlNodeTypeDecl* readVrmlExternProto(const VrmlMFString& urls, const Doc2* base);
 
 // Points the node core's PROTO hooks at VrmlNodeProto and the reader above,

@@ -113,6 +113,17 @@ TEST_F(ExternProtoFiles, TheFirstUrlThatGivesATypeWins) {
       << messages.errors[0];
 }
 
+TEST_F(ExternProtoFiles, OnlyTheFirstUrlsAreTried) {
+  CapturedMessages messages;
+  std::string text = "EXTERNPROTO E [ exposedField SFFloat level ]";
+  for (int i = 0; i < kMaxExternProtoUrls; ++i) text += " \"missing" + std::to_string(i) + ".wrl\"";
+  text += " \"protos.wrl\"\nDEF X E { }\n";
+  ParsedWorld w(text, world().c_str());
+  VrmlNodeProto* x = built(w, "X");
+  EXPECT_EQ(x->implementationNodes()->size(), 0);
+  EXPECT_TRUE(messages.warned("only the first 16 of 17 URLs are tried"));
+}
+
 TEST_F(ExternProtoFiles, AnUnreadableTypeLeavesEmptyInstances) {
   CapturedMessages messages;
   ParsedWorld w("EXTERNPROTO E [ exposedField SFFloat level ] \"missing.wrl\" \"protos.wrl#Nope\"\n"
