@@ -1,60 +1,84 @@
 #include "viewer/core/ViewerSceneLink.h"
 
+#include "vrml/nodes/VrmlNodeBackground.h"
+#include "vrml/nodes/VrmlNodeCasts.h"
+#include "vrml/nodes/VrmlNodeFog.h"
+#include "vrml/nodes/VrmlNodeNavigationInfo.h"
+#include "vrml/nodes/VrmlNodeViewpoint.h"
+#include "vrml/scene/VrmlScene.h"
+
 namespace {
 
-// The world and the bindable node classes do not offer the viewer's
-// operations yet. Until they do, the standard link is this one: a world that
-// holds nothing. When they exist, each operation here forwards to the one of
-// the same name (VrmlScene::attachViewer, VrmlNodeViewpoint's matrices, ...),
-// and nothing in Viewer changes.
-class UnconnectedLink final : public ViewerSceneLink {
+// The standard link: the world's own registries, stacks and viewer list, and
+// the bindable node classes' fields. Casts look through PROTO instances.
+class WorldLink final : public ViewerSceneLink {
 public:
-  void attachViewer(VrmlScene&, Viewer&) override {}
-  void detachViewer(VrmlScene&, Viewer&) override {}
-  void setActiveViewer(VrmlScene&, Viewer*) override {}
-  Viewer* activeViewer(const VrmlScene&) const override { return nullptr; }
+  void attachViewer(VrmlScene& scene, Viewer& viewer) override { scene.attachViewer(&viewer); }
+  void detachViewer(VrmlScene& scene, Viewer& viewer) override { scene.detachViewer(&viewer); }
+  void setActiveViewer(VrmlScene& scene, Viewer* viewer) override { scene.setActiveViewer(viewer); }
+  Viewer* activeViewer(const VrmlScene& scene) const override { return scene.activeViewer(); }
 
-  VrmlNodeViewpoint* boundViewpoint(const VrmlScene&) const override { return nullptr; }
-  VrmlNodeNavigationInfo* boundNavigationInfo(const VrmlScene&) const override { return nullptr; }
-  VrmlNodeBackground* boundBackground(const VrmlScene&) const override { return nullptr; }
-  VrmlNodeFog* boundFog(const VrmlScene&) const override { return nullptr; }
-
-  void sendSetBind(VrmlScene&, VrmlNodeViewpoint*) override {}
-
-  VrmlNodeViewpoint* viewpointAt(const VrmlScene&, int) const override { return nullptr; }
-  int indexOfViewpoint(const VrmlScene&, const VrmlNodeViewpoint*) const override { return -1; }
-  VrmlNodeViewpoint* viewpointAfter(const VrmlScene&, const VrmlNodeViewpoint*) const override {
-    return nullptr;
+  VrmlNodeViewpoint* boundViewpoint(const VrmlScene& scene) const override { return scene.boundViewpoint(); }
+  VrmlNodeNavigationInfo* boundNavigationInfo(const VrmlScene& scene) const override {
+    return scene.boundNavigationInfo();
   }
-  VrmlNodeViewpoint* viewpointBefore(const VrmlScene&, const VrmlNodeViewpoint*) const override {
-    return nullptr;
+  VrmlNodeBackground* boundBackground(const VrmlScene& scene) const override { return scene.boundBackground(); }
+  VrmlNodeFog* boundFog(const VrmlScene& scene) const override { return scene.boundFog(); }
+
+  void sendSetBind(VrmlScene& scene, VrmlNodeViewpoint* viewpoint) override { scene.sendSetBind(viewpoint); }
+
+  VrmlNodeViewpoint* viewpointAt(const VrmlScene& scene, int index) const override {
+    return ::nodeAsViewpoint(scene.viewpointAt(index));
   }
-  VrmlNodeViewpoint* findViewpointByDescription(const VrmlScene&, const std::string&) const override {
-    return nullptr;
+  int indexOfViewpoint(const VrmlScene& scene, const VrmlNodeViewpoint* viewpoint) const override {
+    return scene.indexOfViewpoint(viewpoint);
   }
-  VrmlNodeViewpoint* findViewpointByName(const VrmlScene&, const std::string&) const override {
-    return nullptr;
+  VrmlNodeViewpoint* viewpointAfter(const VrmlScene& scene, const VrmlNodeViewpoint* viewpoint) const override {
+    return ::nodeAsViewpoint(scene.viewpointAfter(viewpoint));
+  }
+  VrmlNodeViewpoint* viewpointBefore(const VrmlScene& scene, const VrmlNodeViewpoint* viewpoint) const override {
+    return ::nodeAsViewpoint(scene.viewpointBefore(viewpoint));
+  }
+  VrmlNodeViewpoint* findViewpointByDescription(const VrmlScene& scene, const std::string& text) const override {
+    return ::nodeAsViewpoint(scene.findViewpointByDescription(text.c_str()));
+  }
+  VrmlNodeViewpoint* findViewpointByName(const VrmlScene& scene, const std::string& name) const override {
+    return ::nodeAsViewpoint(scene.findViewpointByName(name.c_str()));
   }
 
-  VrmlNodeViewpoint* nodeAsViewpoint(VrmlNode*) const override { return nullptr; }
-  VrmlNodeNavigationInfo* nodeAsNavigationInfo(VrmlNode*) const override { return nullptr; }
-  VrmlNodeBackground* nodeAsBackground(VrmlNode*) const override { return nullptr; }
-  VrmlNodeFog* nodeAsFog(VrmlNode*) const override { return nullptr; }
+  VrmlNodeViewpoint* nodeAsViewpoint(VrmlNode* node) const override { return ::nodeAsViewpoint(node); }
+  VrmlNodeNavigationInfo* nodeAsNavigationInfo(VrmlNode* node) const override {
+    return ::nodeAsNavigationInfo(node);
+  }
+  VrmlNodeBackground* nodeAsBackground(VrmlNode* node) const override { return ::nodeAsBackground(node); }
+  VrmlNodeFog* nodeAsFog(VrmlNode* node) const override { return ::nodeAsFog(node); }
 
-  // No node ever reaches these: every lookup above answers null.
-  Mat4d localToWorldMatrix(const VrmlNodeViewpoint&) const override { return Mat4d(); }
-  Mat4d worldToLocalMatrix(const VrmlNodeViewpoint&) const override { return Mat4d(); }
-  std::string description(const VrmlNodeViewpoint&) const override { return std::string(); }
-  std::string viewpointName(const VrmlNodeViewpoint&) const override { return std::string(); }
-  std::string navigationInfoName(const VrmlNodeNavigationInfo&) const override { return std::string(); }
-  std::string backgroundName(const VrmlNodeBackground&) const override { return std::string(); }
-  std::string fogName(const VrmlNodeFog&) const override { return std::string(); }
-  double navigationSpeed(const VrmlNodeNavigationInfo&) const override { return 1.0; }
+  Mat4d localToWorldMatrix(const VrmlNodeViewpoint& viewpoint) const override {
+    Mat4d m;
+    viewpoint.localToWorldMatrix(m);
+    return m;
+  }
+  Mat4d worldToLocalMatrix(const VrmlNodeViewpoint& viewpoint) const override {
+    Mat4d m;
+    viewpoint.worldToLocalMatrix(m);
+    return m;
+  }
+  std::string description(const VrmlNodeViewpoint& viewpoint) const override {
+    const char* d = viewpoint.description().get();
+    return d ? d : "";
+  }
+  std::string viewpointName(const VrmlNodeViewpoint& viewpoint) const override { return viewpoint.defName(); }
+  std::string navigationInfoName(const VrmlNodeNavigationInfo& info) const override { return info.defName(); }
+  std::string backgroundName(const VrmlNodeBackground& background) const override {
+    return background.defName();
+  }
+  std::string fogName(const VrmlNodeFog& fog) const override { return fog.defName(); }
+  double navigationSpeed(const VrmlNodeNavigationInfo& info) const override { return info.speed().get(); }
 };
 
 }  // namespace
 
 ViewerSceneLink& ViewerSceneLink::standard() noexcept {
-  static UnconnectedLink link;
+  static WorldLink link;
   return link;
 }
