@@ -249,8 +249,7 @@ LM_COMMAND(cmdAddNode) {
   VrmlNodeTypeDecl* type = scope->lookupType(typeName);
   if (!type) nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", "Unknown node type.");
   if (scope->lookupDefNode(nodeName)) nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", "Node already exists.");
-  // A type that can make no node (an EXTERNPROTO whose file cannot be read
-  // gives an empty instance, but a type without any maker gives none).
+  // A type with no way to make nodes answers none; nothing is created then.
   VrmlNode* node = type->createNode(world);
   if (!node) nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", "Unknown node type.");
 
