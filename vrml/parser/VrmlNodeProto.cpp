@@ -364,9 +364,13 @@ void VrmlNodeProto::eventIn(double time, const char* eventInName, const VrmlFiel
     // Nothing in the body takes it (an exposed field without IS, an
     // EXTERNPROTO that did not load): the instance keeps the value itself.
     if (e.targets.empty()) break;
-    // The table may not change while events run (it is built once), and
-    // every target is held by isClones_.
+    // The table is built once and every target is held by isClones_; the
+    // instance itself is held while the events run, as one of them may drop
+    // the last other reference (a script removing it from the world).
+    const bool held = refCount() > 0;
+    if (held) retain();
     for (const Target& t : e.targets) t.node->eventIn(time, t.fieldName.c_str(), value);
+    if (held) release();
     return;
   }
   VrmlNode::eventIn(time, eventInName, value);

@@ -125,8 +125,11 @@ void TestNode::addToScene(VrmlScene* scene, const char* relativeUrl) {
   eachChild(values_, [scene, relativeUrl](VrmlNode* n) { n->addToScene(scene, relativeUrl); });
 }
 
+void (*testEventHook)(const std::string& logged) = nullptr;
+
 void TestNode::eventIn(double time, const char* name, const VrmlField* value) {
   eventLog().push_back(std::string(defName()) + "." + name + "=" + valueText(value));
+  if (testEventHook) testEventHook(eventLog().back());
   if (std::strcmp(type_->name(), "ScalarInterpolator") == 0 && std::strcmp(name, "set_fraction") == 0) {
     eventOut(time, "value_changed", value);
     return;

@@ -40,6 +40,8 @@ private:
 
 // "DEF.eventIn=value" for every event a test node receives, in order.
 std::vector<std::string>& eventLog();
+// Called by test nodes after logging an event (null: nothing).
+extern void (*testEventHook)(const std::string& logged);
 std::string valueText(const VrmlField* v);
 
 // A node whose fields are the declared fields of its type, held by name.

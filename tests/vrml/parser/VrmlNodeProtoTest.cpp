@@ -229,6 +229,25 @@ TEST(VrmlNodeProto, InstanceBuildingStopsAtItsDepthCap) {
   EXPECT_EQ(levels, VrmlNodeProto::kMaxBuildDepth + 1);
 }
 
+VrmlMFNode* gHolder = nullptr;
+
+TEST(VrmlNodeProto, AnEventThatDropsTheInstanceEndsSafely) {
+  ParsedWorld w(std::string(kRelayProto) + "PROTO Two [ eventIn SFFloat go ] {\n"
+                "  DEF A ScalarInterpolator { set_fraction IS go } DEF B ScalarInterpolator { set_fraction IS go } }\n");
+  VrmlNode* x = w.scope.lookupType("Two")->createNode(nullptr);
+  VrmlMFNode holder(1, &x);  // the only reference
+  gHolder = &holder;
+  testEventHook = [](const std::string& logged) {
+    if (logged == "A.set_fraction=0.5") *gHolder = VrmlMFNode();
+  };
+  eventLog().clear();
+  const VrmlSFFloat f(0.5f);
+  x->eventIn(0, "go", &f);
+  testEventHook = nullptr;
+  EXPECT_EQ(holder.size(), 0);
+  EXPECT_EQ(eventLog().size(), 2u);  // both targets still got it
+}
+
 TEST(VrmlNodeProto, AnInstanceOutlivedByItsClonesLeavesThemSafe) {
   eventLog().clear();
   VrmlNode* kept = nullptr;
