@@ -64,7 +64,12 @@ VrmlNode* VrmlNodeGroup::construct(VrmlScene* scene) { return new VrmlNodeGroup(
 
 // ---- VrmlNode ----
 
-void VrmlNodeGroup::setOwnerProto(VrmlNodeProto* proto) { vrmlSetOwnerProtoIn({&children_}, proto); }
+void VrmlNodeGroup::setOwnerProto(VrmlNodeProto* proto) {
+  // The group records the instance too: its own eventOuts (a Transform's
+  // translation_changed) leave the instance through IS only then.
+  VrmlNode::setOwnerProto(proto);
+  vrmlSetOwnerProtoIn({&children_}, proto);
+}
 
 const VrmlField* VrmlNodeGroup::fieldByName(const char* name) const {
   if (!name) return nullptr;

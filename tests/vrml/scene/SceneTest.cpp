@@ -279,4 +279,20 @@ TEST(Scene, TextReadsIntoTheGivenScope) {
   }
 }
 
+TEST(Scene, AGroupingNodeBodySendsItsChangesOutOfItsInstance) {
+  VrmlScene world;
+  VrmlDefScope scope;
+  std::unique_ptr<VrmlMFNode> nodes = VrmlScene::readText(
+      "PROTO Thing [ exposedField SFVec3f where 0 0 0 ] { Transform { translation IS where } }\n"
+      "DEF X Thing { }\n",
+      &scope);
+  VrmlNode* x = scope.lookupDefNode("X");
+  ASSERT_NE(x, nullptr);
+  const VrmlSFVec3f moved(1, 2, 3);
+  x->eventIn(0.0, "set_where", &moved);
+  const auto* where = dynamic_cast<const VrmlSFVec3f*>(x->fieldValue("where"));
+  ASSERT_NE(where, nullptr);
+  EXPECT_FLOAT_EQ(where->z(), 3.0f);
+}
+
 }  // namespace
