@@ -80,7 +80,14 @@ VrmlNodeTypeDecl::VrmlNodeTypeDecl(const char* name, Creator creator)
 VrmlNodeTypeDecl::~VrmlNodeTypeDecl() {
   // The body goes first: its nodes leave the body's scope as they die.
   implementation_.reset();
+  releaseISNodes();
   scope_.reset();
+}
+
+void VrmlNodeTypeDecl::releaseISNodes() noexcept {
+  std::vector<VrmlNode*> nodes;
+  nodes.swap(isNodes_);
+  for (VrmlNode* n : nodes) n->release();
 }
 
 void VrmlNodeTypeDecl::release() noexcept {
@@ -229,6 +236,7 @@ VrmlNode* VrmlNodeTypeDecl::createNode(VrmlScene* scene) {
 
 void VrmlNodeTypeDecl::addIS(const char* interfaceName, VrmlNode* node, const char* fieldName) {
   if (!interfaceName || !node || !fieldName) return;
+  isNodes_.push_back(node->retain());
   const VrmlNodeTypeDecl* nodeType = node->typeDecl();
   activeSystem->reportDebug("%s::addIS(%s, %s::%s.%s)\n", name_.c_str(), interfaceName,
                             nodeType ? nodeType->name() : "", node->defName(), fieldName);
@@ -311,6 +319,8 @@ void VrmlNodeTypeDecl::loadExternProto() {
   fields_ = std::move(loaded->fields_);
   prepared_ = loaded->prepared_;
   fileScope_ = std::move(loaded->fileScope_);
+  releaseISNodes();
+  isNodes_.swap(loaded->isNodes_);
   setActualUrl(loaded->actualUrl());
   // The body nodes now belong to this type.
   if (implementation_) {

@@ -158,7 +158,10 @@ public:
   // A new node of the type for the scene (may be null): the creator's node,
   // or a PROTO instance for a PROTO type. Null when none can be made.
   VrmlNode* createNode(VrmlScene* scene);
-  // Maps the body node's field to an interface member (one IS line).
+  // Maps the body node's field to an interface member (one IS line). The
+  // type holds a reference on the node: a node read with an IS line may
+  // still be dropped from the body (a field that refuses it, a field
+  // written twice), and the IS target must not outlive it.
   void addIS(const char* interfaceName, VrmlNode* node, const char* fieldName);
   // The body, prepared for instances: an EXTERNPROTO is read first; on the
   // first call every unnamed IS target gets an internal '#' name and every
@@ -175,6 +178,7 @@ public:
 private:
   ~VrmlNodeTypeDecl();
   void nameUnnamedTargets(const VrmlInterfaceList& list);
+  void releaseISNodes() noexcept;
   void printExternDeclaration(std::ostream& os, int indent) const;
 
   int refCount_ = 0;
@@ -184,6 +188,8 @@ private:
   std::unique_ptr<VrmlDefScope> scope_;
   // Freed before the scope: body nodes leave their scope as they die.
   std::unique_ptr<VrmlMFNode> implementation_;
+  // The nodes IS lines name, one reference per line (see addIS).
+  std::vector<VrmlNode*> isNodes_;
   std::unique_ptr<VrmlMFString> urls_;
   std::unique_ptr<VrmlSFString> actualUrl_;
   std::unique_ptr<Doc2> relativeDoc_;

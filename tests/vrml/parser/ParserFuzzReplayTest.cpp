@@ -1,5 +1,6 @@
 // Runs the parser fuzz entry over the kept inputs (seeds and the inputs that
 // once failed) in every test run. The entry aborts on a broken invariant.
+// LM_FUZZ_TARGET names the fuzz target whose inputs are replayed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace {
 
 TEST(ParserFuzzReplay, KeptInputs) {
   const std::filesystem::path dir =
-      std::filesystem::path(LM_TEST_DATA_DIR) / "fuzz-seeds" / "lm_fuzz_parser";
+      std::filesystem::path(LM_TEST_DATA_DIR) / "fuzz-seeds" / LM_FUZZ_TARGET;
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

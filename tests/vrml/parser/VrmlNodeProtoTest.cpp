@@ -229,6 +229,20 @@ TEST(VrmlNodeProto, InstanceBuildingStopsAtItsDepthCap) {
   EXPECT_EQ(levels, VrmlNodeProto::kMaxBuildDepth + 1);
 }
 
+// A node read with an IS line and then dropped by its field (written twice)
+// stays alive as long as the type that names it.
+TEST(VrmlNodeProto, AnIsTargetDroppedFromTheBodyIsStillSafe) {
+  ParsedWorld w("PROTO P [ exposedField SFFloat level 1 ] {\n"
+                "  DEF G Group { children Background { level IS level } children [ ] } }\n"
+                "DEF X P { level 2 }\n");
+  auto* x = dynamic_cast<VrmlNodeProto*>(w.def("X"));
+  x->addToScene(nullptr, nullptr);
+  EXPECT_EQ(dynamic_cast<TestNode*>(x->firstImplNode())->child(0), nullptr);
+  const VrmlSFFloat f(3.0f);
+  x->eventIn(0, "set_level", &f);
+  EXPECT_EQ(fieldText(x, "level"), "3");
+}
+
 VrmlMFNode* gHolder = nullptr;
 
 TEST(VrmlNodeProto, AnEventThatDropsTheInstanceEndsSafely) {
