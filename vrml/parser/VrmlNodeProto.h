@@ -62,6 +62,9 @@ public:
   void assignField(const char* name, const VrmlField* value) override;
   // The stored value under exactly that name, or null.
   const VrmlField* fieldValue(const char* name) const override;
+  // Draws the clones inside a group named after the DEF name, kept as a
+  // viewer object; while neither the instance nor a clone changed and the
+  // world's viewers keep objects, that object is replayed instead.
   void render(Viewer* viewer, VrmlRenderState state) override;
   void accumTrans(VrmlNode* transform) override;
 
