@@ -49,6 +49,9 @@ endfunction()
 
 # Copies a source folder into the build tree whenever its files change.
 function(lm_stage_directory src dst target)
+  # The folder exists in the build tree even while it has no files yet: the
+  # module looks for it beside its own folder.
+  file(MAKE_DIRECTORY ${dst})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${src} ${src}/*)
   set(outputs)
   foreach(f ${files})
