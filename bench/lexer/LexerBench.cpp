@@ -7,6 +7,8 @@
 
 #include "vrml/parser/VrmlLexer.h"
 
+#include "bench/common/NumberText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -21,18 +23,7 @@ namespace {
 
 constexpr std::size_t kWorldBytes = std::size_t(20) << 20;
 
-struct World {
-  std::string text;
-  // Where each number stands, for the plain loop.
-  std::vector<std::pair<std::size_t, std::size_t>> numbers;
-};
-
-void addNumber(World& w, const char* format, double v) {
-  char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, format, v);
-  w.numbers.emplace_back(w.text.size(), std::size_t(n));
-  w.text.append(buf, std::size_t(n));
-}
+using World = NumberText;
 
 const World& world() {
   static const World w = [] {
@@ -49,19 +40,19 @@ const World& world() {
                 "  geometry IndexedFaceSet {\n   coord Coordinate { point [\n";
       for (int i = 0; i < 3000; ++i) {
         for (int k = 0; k < 3; ++k) {
-          addNumber(w, "%.6g", coord(rng));
+          w.addNumber("%.6g", coord(rng));
           w.text += k < 2 ? " " : ",\n";
         }
       }
       w.text += "   ] }\n   coordIndex [ ";
       for (int i = 0; i < 4000; ++i) {
-        addNumber(w, "%.0f", index(rng));
+        w.addNumber("%.0f", index(rng));
         w.text += i % 3 == 2 ? " -1,\n" : " ";
       }
       w.text += "]\n  }\n }\n ] }\n";
       for (int i = 0; i < 50; ++i) {
         w.text += "Transform { rotation 0 1 0 ";
-        addNumber(w, "%.4f", coord(rng));
+        w.addNumber("%.4f", coord(rng));
         w.text += " children Shape { geometry Box { size 1 1 1 } } } # small node\n";
       }
     }
@@ -70,19 +61,7 @@ const World& world() {
   return w;
 }
 
-void BM_FromCharsLoop(benchmark::State& state) {
-  const World& w = world();
-  for (auto _ : state) {
-    double sum = 0;
-    for (const auto& n : w.numbers) {
-      double v = 0;
-      std::from_chars(w.text.data() + n.first, w.text.data() + n.first + n.second, v);
-      sum += v;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w.text.size()));
-}
+void BM_FromCharsLoop(benchmark::State& state) { runFromCharsLoop(state, world()); }
 BENCHMARK(BM_FromCharsLoop)->Unit(benchmark::kMillisecond);
 
 // The parser's way through a number run: the first number as a token, the

@@ -12,6 +12,8 @@
 #include "vrml/fields/VrmlMFNode.h"
 #include "vrml/parser/VrmlParser.h"
 
+#include "bench/common/NumberText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -26,18 +28,9 @@ namespace {
 
 constexpr std::size_t kWorldBytes = std::size_t(20) << 20;
 
-struct World {
-  std::string text;
-  std::vector<std::pair<std::size_t, std::size_t>> numbers;  // where each number stands
+struct World : NumberText {
   std::size_t nodes = 0;
 };
-
-void addNumber(World& w, const char* format, double v) {
-  char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, format, v);
-  w.numbers.emplace_back(w.text.size(), std::size_t(n));
-  w.text.append(buf, std::size_t(n));
-}
 
 const World& world() {
   static const World w = [] {
@@ -61,19 +54,19 @@ const World& world() {
                 "  geometry IndexedFaceSet {\n   coord Coordinate { point [\n";
       for (int i = 0; i < 3000; ++i)
         for (int k = 0; k < 3; ++k) {
-          addNumber(w, "%.6g", coord(rng));
+          w.addNumber("%.6g", coord(rng));
           w.text += k < 2 ? " " : ",\n";
         }
       w.text += "   ] }\n   coordIndex [ ";
       for (int i = 0; i < 4000; ++i) {
-        addNumber(w, "%.0f", index(rng));
+        w.addNumber("%.0f", index(rng));
         w.text += i % 3 == 2 ? " -1,\n" : " ";
       }
       w.text += "]\n  }\n }\n ] }\n";
       w.nodes += 6;
       for (int i = 0; i < 40; ++i) {
         w.text += "Transform { rotation 0 1 0 ";
-        addNumber(w, "%.4f", coord(rng));
+        w.addNumber("%.4f", coord(rng));
         w.text += " children Shape { appearance Appearance { material Material { transparency 0.5 } } } }"
                   " # small node\n";
         w.nodes += 4;
@@ -81,7 +74,7 @@ const World& world() {
       for (int i = 0; i < 10; ++i) {
         w.text += "Part { where ";
         for (int k = 0; k < 3; ++k) {
-          addNumber(w, "%.3f", coord(rng));
+          w.addNumber("%.3f", coord(rng));
           w.text += ' ';
         }
         w.text += "keys [ 0 0.5 1 ] }\n";
@@ -93,19 +86,7 @@ const World& world() {
   return w;
 }
 
-void BM_FromCharsLoop(benchmark::State& state) {
-  const World& w = world();
-  for (auto _ : state) {
-    double sum = 0;
-    for (const auto& n : w.numbers) {
-      double v = 0;
-      std::from_chars(w.text.data() + n.first, w.text.data() + n.first + n.second, v);
-      sum += v;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(world().text.size()));
-}
+void BM_FromCharsLoop(benchmark::State& state) { runFromCharsLoop(state, world()); }
 BENCHMARK(BM_FromCharsLoop)->Unit(benchmark::kMillisecond);
 
 // Parse only: freeing the world is timed apart below.
