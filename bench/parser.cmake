@@ -4,5 +4,5 @@
 lm_bench(lm_parser_bench SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/parser/ParserBench.cpp
   ${CMAKE_SOURCE_DIR}/tests/vrml/parser/ParserTestNodes.cpp
-  LIBS lm_parser lm_scene lm_system lm_nodes lm_fields GTest::gtest)
+  LIBS lm_system_testing lm_parser lm_scene lm_system lm_nodes lm_fields GTest::gtest)
 target_include_directories(lm_parser_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/vrml/parser)

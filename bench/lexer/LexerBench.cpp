@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <random>
 #include <sstream>

@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <random>
 #include <sstream>

@@ -3,37 +3,6 @@
 #include <cstdarg>
 #include <cstring>
 
-// ---- Messages ----
-
-namespace {
-std::string formatted(const char* format, va_list args) {
-  char buffer[System::kBufferSize];
-  System::vformat(buffer, sizeof buffer, format, args);
-  return buffer;
-}
-}  // namespace
-
-CapturedMessages::CapturedMessages() : previous_(activeSystem) { activeSystem = this; }
-CapturedMessages::~CapturedMessages() { activeSystem = previous_; }
-
-void CapturedMessages::reportError(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  errors.push_back(formatted(format, args));
-  va_end(args);
-}
-
-void CapturedMessages::reportWarning(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  warnings.push_back(formatted(format, args));
-  va_end(args);
-}
-
-void CapturedMessages::reportInfo(const char*, ...) {}
-
-void CapturedMessages::reportDebug(const char*, ...) { ++debugCount; }
-
 // ---- Events ----
 
 std::vector<std::string>& eventLog() {

@@ -10,6 +10,7 @@
 #include "vrml/core/VrmlNode.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlFields.h"
+#include "CapturedMessages.h"
 #include "vrml/system/System.h"
 
 #include <map>
@@ -20,23 +21,6 @@
 
 // ---- Messages ----
 
-// Collects engine messages while alive; restores the previous system.
-class CapturedMessages : public System {
-public:
-  CapturedMessages();
-  ~CapturedMessages();
-  void reportError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportWarning(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportInfo(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportDebug(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  int debugCount = 0;
-
-private:
-  System* previous_;
-};
 
 // ---- Events seen by test nodes ----
 

@@ -10,28 +10,13 @@
 #include "vrml/math/VrmlBSphere.h"
 #include "vrml/math/VrmlRenderState.h"
 #include "vrml/nodes/VrmlNodeChild.h"
+#include "CapturedMessages.h"
 #include "vrml/system/System.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-// Collects engine messages while alive; restores the previous system.
-class CapturedMessages : public System {
-public:
-  CapturedMessages();
-  ~CapturedMessages();
-  void reportError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportWarning(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportInfo(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportDebug(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-
-private:
-  System* previous_;
-};
 
 // A node with one counted reference, released when the holder goes.
 template <class N>

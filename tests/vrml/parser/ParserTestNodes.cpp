@@ -12,37 +12,6 @@
 #include <cstdarg>
 #include <sstream>
 
-// ---- Messages ----
-
-namespace {
-std::string formatted(const char* format, va_list args) {
-  char buffer[System::kBufferSize];
-  System::vformat(buffer, sizeof buffer, format, args);
-  return buffer;
-}
-bool anyHas(const std::vector<std::string>& list, const std::string& part) {
-  for (const std::string& s : list)
-    if (s.find(part) != std::string::npos) return true;
-  return false;
-}
-}  // namespace
-
-CapturedMessages::CapturedMessages() : previous_(activeSystem) { activeSystem = this; }
-CapturedMessages::~CapturedMessages() { activeSystem = previous_; }
-
-#define LM_CAPTURE(list)            \
-  va_list args;                     \
-  va_start(args, format);           \
-  list.push_back(formatted(format, args)); \
-  va_end(args)
-
-void CapturedMessages::reportError(const char* format, ...) { LM_CAPTURE(errors); }
-void CapturedMessages::reportWarning(const char* format, ...) { LM_CAPTURE(warnings); }
-void CapturedMessages::reportInfo(const char*, ...) {}
-void CapturedMessages::reportDebug(const char* format, ...) { LM_CAPTURE(debug); }
-bool CapturedMessages::warned(const std::string& part) const { return anyHas(warnings, part); }
-bool CapturedMessages::debugged(const std::string& part) const { return anyHas(debug, part); }
-
 std::vector<std::string>& eventLog() {
   static std::vector<std::string> log;
   return log;

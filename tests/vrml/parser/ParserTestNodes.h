@@ -11,6 +11,7 @@
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/parser/VrmlLoadingError.h"
+#include "CapturedMessages.h"
 #include "vrml/system/System.h"
 
 #include <map>
@@ -18,25 +19,6 @@
 #include <string>
 #include <vector>
 
-// Collects engine messages while alive; restores the previous system.
-class CapturedMessages : public System {
-public:
-  CapturedMessages();
-  ~CapturedMessages();
-  void reportError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportWarning(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportInfo(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void reportDebug(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  bool warned(const std::string& part) const;
-  bool debugged(const std::string& part) const;
-
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  std::vector<std::string> debug;
-
-private:
-  System* previous_;
-};
 
 // "DEF.eventIn=value" for every event a test node receives, in order.
 std::vector<std::string>& eventLog();
