@@ -17,7 +17,7 @@
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlMFNode.h"
 #include "vrml/fields/VrmlSFNode.h"
-#include "vrml/nodes/VrmlNodeGroup.h"
+#include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "viewer/core/ViewerSceneLink.h"
 
-#include "vrml/nodes/VrmlNodeBackground.h"
-#include "vrml/nodes/VrmlNodeCasts.h"
-#include "vrml/nodes/VrmlNodeFog.h"
-#include "vrml/nodes/VrmlNodeNavigationInfo.h"
-#include "vrml/nodes/VrmlNodeViewpoint.h"
+#include "vrml/nodes/bindable/VrmlNodeBackground.h"
+#include "vrml/nodes/base/VrmlNodeCasts.h"
+#include "vrml/nodes/bindable/VrmlNodeFog.h"
+#include "vrml/nodes/bindable/VrmlNodeNavigationInfo.h"
+#include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
 #include "vrml/scene/VrmlScene.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #define LM_VRML_SCENE_VRMLSCENE_H
 
 #include "vrml/core/VrmlNode.h"
-#include "vrml/nodes/VrmlNodeGroup.h"
+#include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/scene/VrmlBindStack.h"
 
 #include <cstdint>

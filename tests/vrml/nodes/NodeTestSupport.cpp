@@ -1,7 +1,7 @@
 #include "NodeTestSupport.h"
 
 #include "vrml/core/VrmlCoreHooks.h"
-#include "vrml/nodes/VrmlNodeLibrary.h"
+#include "vrml/nodes/base/VrmlNodeLibrary.h"
 
 #include <cstdarg>
 

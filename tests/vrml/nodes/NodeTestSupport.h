@@ -9,7 +9,7 @@
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/math/VrmlBSphere.h"
 #include "vrml/math/VrmlRenderState.h"
-#include "vrml/nodes/VrmlNodeChild.h"
+#include "vrml/nodes/base/VrmlNodeChild.h"
 #include "CapturedMessages.h"
 #include "vrml/system/System.h"
 

@@ -3,16 +3,16 @@
 
 #include "NodeTestSupport.h"
 
-#include "vrml/nodes/VrmlNodeAppearance.h"
-#include "vrml/nodes/VrmlNodeBox.h"
-#include "vrml/nodes/VrmlNodeCasts.h"
-#include "vrml/nodes/VrmlNodeColor.h"
-#include "vrml/nodes/VrmlNodeCoordinate.h"
-#include "vrml/nodes/VrmlNodeIFaceSet.h"
-#include "vrml/nodes/VrmlNodeMaterial.h"
-#include "vrml/nodes/VrmlNodeNormal.h"
-#include "vrml/nodes/VrmlNodeSound.h"
-#include "vrml/nodes/VrmlNodeTextureCoordinate.h"
+#include "vrml/nodes/appearance/VrmlNodeAppearance.h"
+#include "vrml/nodes/geometry/VrmlNodeBox.h"
+#include "vrml/nodes/base/VrmlNodeCasts.h"
+#include "vrml/nodes/geometry/VrmlNodeColor.h"
+#include "vrml/nodes/geometry/VrmlNodeCoordinate.h"
+#include "vrml/nodes/geometry/VrmlNodeIFaceSet.h"
+#include "vrml/nodes/appearance/VrmlNodeMaterial.h"
+#include "vrml/nodes/geometry/VrmlNodeNormal.h"
+#include "vrml/nodes/sound/VrmlNodeSound.h"
+#include "vrml/nodes/geometry/VrmlNodeTextureCoordinate.h"
 #include "vrml/parser/VrmlNodeProto.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "tests/viewer/core/RecordingViewer.h"
 #include "vrml/math/Mat4d.h"
-#include "vrml/nodes/VrmlNodeGroup.h"
-#include "vrml/nodes/VrmlNodeTransform.h"
+#include "vrml/nodes/grouping/VrmlNodeGroup.h"
+#include "vrml/nodes/grouping/VrmlNodeTransform.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "vrml/core/VrmlBuiltInTypes.h"
 #include "vrml/core/VrmlDefScope.h"
-#include "vrml/nodes/VrmlNodeBox.h"
-#include "vrml/nodes/VrmlNodeGroup.h"
+#include "vrml/nodes/geometry/VrmlNodeBox.h"
+#include "vrml/nodes/grouping/VrmlNodeGroup.h"
 
 #include <gtest/gtest.h>
 

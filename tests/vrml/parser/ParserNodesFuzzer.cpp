@@ -8,7 +8,7 @@
 #include "vrml/core/VrmlNode.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlMFNode.h"
-#include "vrml/nodes/VrmlNodeLibrary.h"
+#include "vrml/nodes/base/VrmlNodeLibrary.h"
 #include "vrml/parser/VrmlExternProto.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/parser/VrmlParser.h"

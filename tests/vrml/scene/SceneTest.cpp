@@ -2,7 +2,7 @@
 
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/fields/VrmlFields.h"
-#include "vrml/nodes/VrmlNodeTransform.h"
+#include "vrml/nodes/grouping/VrmlNodeTransform.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/system/System.h"
 

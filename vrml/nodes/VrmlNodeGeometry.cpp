@@ -1,7 +1,0 @@
-#include "vrml/nodes/VrmlNodeGeometry.h"
-
-VrmlNodeGeometry::~VrmlNodeGeometry() = default;
-
-VrmlNodeTypeDecl* VrmlNodeGeometry::declareType(VrmlNodeTypeDecl* t) { return t; }
-
-VrmlNodeColor* VrmlNodeGeometry::colorNode() const { return nullptr; }

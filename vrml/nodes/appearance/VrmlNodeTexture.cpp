@@ -1,0 +1,5 @@
+#include "vrml/nodes/appearance/VrmlNodeTexture.h"
+
+VrmlNodeTexture::~VrmlNodeTexture() = default;
+
+VrmlNodeTypeDecl* VrmlNodeTexture::declareType(VrmlNodeTypeDecl* t) { return t; }

@@ -1,0 +1,58 @@
+#ifndef LM_VRML_NODES_VRMLNODEEXTRUSION_H
+#define LM_VRML_NODES_VRMLNODEEXTRUSION_H
+
+#include "vrml/nodes/geometry/VrmlNodeGeometry.h"
+#include "vrml/fields/VrmlFields.h"
+
+class VrmlDefScope;
+class VrmlNodeTypeDecl;
+class VrmlScene;
+
+// A cross-section swept along a spine.
+//
+// Type "Extrusion". Fields are reached by their exact names; a value of the
+// wrong type is refused with the field-type message.
+class VrmlNodeExtrusion : public VrmlNodeGeometry {
+public:
+  explicit VrmlNodeExtrusion(VrmlScene* scene = nullptr);
+  // Every field value and the state; held nodes are shared (referenced).
+  VrmlNodeExtrusion(const VrmlNodeExtrusion& other) = default;
+  ~VrmlNodeExtrusion() override;
+
+  // The shared "Extrusion" descriptor for a null t, made on the first call;
+  // otherwise the interface is declared into t, which is answered.
+  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
+  // The creator the descriptor holds: a new node for the scene.
+  static VrmlNode* construct(VrmlScene* scene);
+
+  VrmlNodeTypeDecl* typeDecl() const override;
+  VrmlNode* copyNode() const override;
+  const VrmlField* fieldValue(const char* name) const override;
+  void assignField(const char* name, const VrmlField* value) override;
+
+  // The field values.
+  const VrmlSFBool& beginCap() const noexcept { return beginCap_; }
+  const VrmlSFBool& ccw() const noexcept { return ccw_; }
+  const VrmlSFBool& convex() const noexcept { return convex_; }
+  const VrmlSFFloat& creaseAngle() const noexcept { return creaseAngle_; }
+  const VrmlMFVec2f& crossSection() const noexcept { return crossSection_; }
+  const VrmlSFBool& endCap() const noexcept { return endCap_; }
+  const VrmlMFRotation& orientation() const noexcept { return orientation_; }
+  const VrmlMFVec2f& scale() const noexcept { return scale_; }
+  const VrmlSFBool& solid() const noexcept { return solid_; }
+  const VrmlMFVec3f& spine() const noexcept { return spine_; }
+
+private:
+  VrmlSFBool beginCap_;
+  VrmlSFBool ccw_;
+  VrmlSFBool convex_;
+  VrmlSFFloat creaseAngle_;
+  VrmlMFVec2f crossSection_;
+  VrmlSFBool endCap_;
+  VrmlMFRotation orientation_;
+  VrmlMFVec2f scale_;
+  VrmlSFBool solid_;
+  VrmlMFVec3f spine_;
+};
+
+#endif

@@ -1,0 +1,195 @@
+#include "vrml/nodes/grouping/VrmlNodeTransform.h"
+
+#include "viewer/core/Viewer.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/math/VrmlRenderState.h"
+#include "vrml/nodes/base/VrmlNodeWalks.h"
+#include "vrml/scene/VrmlScene.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRetainGroupObject = 1;
+
+Mat4d translationOf(double x, double y, double z) {
+  Mat4d m;
+  m.setTranslation(Vec3d(x, y, z));
+  return m;
+}
+
+Mat4d rotationOf(const VrmlSFRotation& r, double sign) {
+  Mat4d m;
+  m.setRotation(sign * r.angle(), Vec3d(r.x(), r.y(), r.z()));
+  return m;
+}
+
+Mat4d scalingOf(double x, double y, double z) {
+  Mat4d m;
+  m.setScaling(Vec3d(x, y, z));
+  return m;
+}
+
+}  // namespace
+
+VrmlNodeTransform::VrmlNodeTransform(VrmlScene* scene)
+    : VrmlNodeGroup(scene), scale_(1.0f, 1.0f, 1.0f), local_(computeLocal()) {
+  markBoundsDirty(true);
+}
+
+VrmlNodeTransform::~VrmlNodeTransform() = default;
+
+VrmlNodeTypeDecl* VrmlNodeTransform::declareType(VrmlNodeTypeDecl* t) {
+  static VrmlNodeTypeDecl* shared = nullptr;
+  if (!t) {
+    if (shared) return shared;
+    // Held for the life of the process, never released.
+    shared = t = (new VrmlNodeTypeDecl("Transform", &VrmlNodeTransform::construct))->retain();
+  }
+  VrmlNodeGroup::declareType(t);
+  t->declareExposedField("center", VrmlField::SFVEC3F);
+  t->declareExposedField("rotation", VrmlField::SFROTATION);
+  t->declareExposedField("scale", VrmlField::SFVEC3F, VrmlSFVec3f(1.0f, 1.0f, 1.0f));
+  t->declareExposedField("scaleOrientation", VrmlField::SFROTATION);
+  t->declareExposedField("translation", VrmlField::SFVEC3F);
+  return t;
+}
+
+VrmlNode* VrmlNodeTransform::construct(VrmlScene* scene) { return new VrmlNodeTransform(scene); }
+
+const VrmlField* VrmlNodeTransform::fieldByName(const char* name) const {
+  if (name) {
+    if (std::strcmp(name, "center") == 0) return &center_;
+    if (std::strcmp(name, "rotation") == 0) return &rotation_;
+    if (std::strcmp(name, "scale") == 0) return &scale_;
+    if (std::strcmp(name, "scaleOrientation") == 0) return &scaleOrientation_;
+    if (std::strcmp(name, "translation") == 0) return &translation_;
+  }
+  return VrmlNodeGroup::fieldByName(name);
+}
+
+VrmlNodeTypeDecl* VrmlNodeTransform::typeDecl() const { return declareType(nullptr); }
+
+VrmlNode* VrmlNodeTransform::copyNode() const { return new VrmlNodeTransform(*this); }
+
+void VrmlNodeTransform::fieldChanged(const char*, const VrmlField*) {
+  markBoundsDirty(true);
+  matrixStale_ = true;
+}
+
+void VrmlNodeTransform::render(Viewer* viewer, VrmlRenderState state) {
+  if (!viewer || !passesCull(viewer, state)) return;
+  // The product lives on this frame of the walk, which outlives the
+  // children's renders that point at it.
+  Mat4d childModelview = cachedLocal();
+  if (const double* mv = state.modelview()) childModelview = Mat4d(mv) * cachedLocal();
+  state.setModelview(childModelview.data());
+
+  if (transformObject_ && isChanged()) {
+    viewer->deleteObject(transformObject_);
+    transformObject_ = 0;
+  }
+  const VrmlScene* world = scene();
+  if (transformObject_ && world && world->viewerObjectsExist()) {
+    viewer->drawObject(transformObject_);
+  } else if (children().size() > 0) {
+    transformObject_ = viewer->beginGroup(defName(), kRetainGroupObject);
+    pushTo(viewer);
+    renderChildren(viewer, state);
+    popFrom(viewer);
+    viewer->endGroup();
+  }
+  setChangedFlag(false);
+}
+
+void VrmlNodeTransform::accumTrans(VrmlNode* transform) {
+  setEnclosingTransform(transform);
+  vrmlAccumTransIn({&children()}, this);
+}
+
+void VrmlNodeTransform::localToWorldMatrix(Mat4d& m) const {
+  if (const VrmlNode* t = enclosingTransform())
+    t->localToWorldMatrix(m);
+  else
+    m.setIdentity();
+  m *= cachedLocal();
+}
+
+void VrmlNodeTransform::worldToLocalMatrix(Mat4d& m) const {
+  Mat4d parent;
+  if (const VrmlNode* t = enclosingTransform()) t->worldToLocalMatrix(parent);
+  m = computeInverse() * parent;
+}
+
+void VrmlNodeTransform::multiplyInverseTransforms(double m[4][4]) const {
+  cachedLocal();
+  const Mat4d inverse = computeInverse();
+  double product[4][4];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      double sum = 0.0;
+      for (int k = 0; k < 4; ++k) sum += m[r][k] * inverse.at(k, c);
+      product[r][c] = sum;
+    }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m[r][c] = product[r][c];
+  if (const VrmlNode* t = enclosingTransform()) t->multiplyInverseTransforms(m);
+}
+
+void VrmlNodeTransform::unwindViewerTransforms(Viewer* viewer) const {
+  if (viewer) popFrom(viewer);
+  if (const VrmlNode* t = enclosingTransform()) t->unwindViewerTransforms(viewer);
+}
+
+void VrmlNodeTransform::rebuildBoundingSphere() const {
+  VrmlNodeGroup::rebuildBoundingSphere();
+  boundingSphere().applyMatrix(cachedLocal().data());
+  clearBoundsDirty();
+}
+
+VrmlNode* VrmlNodeTransform::childTransform() const { return const_cast<VrmlNodeTransform*>(this); }
+
+void VrmlNodeTransform::localMatrix(double out[16]) const {
+  const Mat4d m = computeLocal();
+  std::memcpy(out, m.data(), sizeof(double) * 16);
+}
+
+void VrmlNodeTransform::inverseLocalMatrix(double out[16]) const {
+  const Mat4d m = computeInverse();
+  std::memcpy(out, m.data(), sizeof(double) * 16);
+}
+
+Mat4d VrmlNodeTransform::computeLocal() const {
+  const VrmlSFVec3f& c = center_;
+  const VrmlSFVec3f& t = translation_;
+  return translationOf(t.x(), t.y(), t.z()) * translationOf(c.x(), c.y(), c.z()) * rotationOf(rotation_, 1.0) *
+         rotationOf(scaleOrientation_, 1.0) * scalingOf(scale_.x(), scale_.y(), scale_.z()) *
+         rotationOf(scaleOrientation_, -1.0) * translationOf(-c.x(), -c.y(), -c.z());
+}
+
+Mat4d VrmlNodeTransform::computeInverse() const {
+  const VrmlSFVec3f& c = center_;
+  const VrmlSFVec3f& t = translation_;
+  // A zero scale divides by zero on purpose: the infinities say that the
+  // children have collapsed, and the forward matrix stays usable.
+  return translationOf(c.x(), c.y(), c.z()) * rotationOf(scaleOrientation_, 1.0) *
+         scalingOf(1.0 / scale_.x(), 1.0 / scale_.y(), 1.0 / scale_.z()) * rotationOf(scaleOrientation_, -1.0) *
+         rotationOf(rotation_, -1.0) * translationOf(-c.x(), -c.y(), -c.z()) *
+         translationOf(-t.x(), -t.y(), -t.z());
+}
+
+const Mat4d& VrmlNodeTransform::cachedLocal() const {
+  if (matrixStale_) {
+    local_ = computeLocal();
+    matrixStale_ = false;
+  }
+  return local_;
+}
+
+void VrmlNodeTransform::pushTo(Viewer* viewer) const {
+  viewer->pushTransform(center_.get(), rotation_.get(), scale_.get(), scaleOrientation_.get(), translation_.get());
+}
+
+void VrmlNodeTransform::popFrom(Viewer* viewer) const {
+  viewer->popTransform(center_.get(), rotation_.get(), scale_.get(), scaleOrientation_.get(), translation_.get());
+}

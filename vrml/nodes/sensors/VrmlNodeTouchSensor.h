@@ -1,0 +1,54 @@
+#ifndef LM_VRML_NODES_VRMLNODETOUCHSENSOR_H
+#define LM_VRML_NODES_VRMLNODETOUCHSENSOR_H
+
+#include "vrml/fields/VrmlFields.h"
+#include "vrml/nodes/base/VrmlNodeChild.h"
+
+class VrmlNodeTypeDecl;
+class VrmlScene;
+
+// Tells when the pointer is over its group's geometry, pressed on it and
+// released on it.
+//
+// Type "TouchSensor". Fields (and the eventOut values, under their bare
+// names) are reached through fieldByName: a value of another type is ignored
+// without a message.
+class VrmlNodeTouchSensor : public VrmlNodeChild {
+public:
+  explicit VrmlNodeTouchSensor(VrmlScene* scene = nullptr);
+  VrmlNodeTouchSensor(const VrmlNodeTouchSensor& other) = default;
+  ~VrmlNodeTouchSensor() override;
+
+  // The shared "TouchSensor" descriptor for a null t, made on the first
+  // call; otherwise the interface is declared into t, which is answered.
+  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
+  // The creator the descriptor holds: a new node for the scene.
+  static VrmlNode* construct(VrmlScene* scene);
+
+  const VrmlField* fieldByName(const char* name) const override;
+  VrmlNodeTypeDecl* typeDecl() const override;
+  VrmlNode* copyNode() const override;
+  void accumTrans(VrmlNode* transform) override;
+  VrmlNode* enclosingTransform() const override;
+
+  // The field values (and the values of the eventOuts).
+  const VrmlSFBool& enabled() const noexcept { return enabled_; }
+  const VrmlSFVec3f& hitNormal() const noexcept { return hitNormal_; }
+  const VrmlSFVec3f& hitPoint() const noexcept { return hitPoint_; }
+  const VrmlSFVec2f& hitTexCoord() const noexcept { return hitTexCoord_; }
+  const VrmlSFBool& isActive() const noexcept { return isActive_; }
+  const VrmlSFBool& isOver() const noexcept { return isOver_; }
+  const VrmlSFTime& touchTime() const noexcept { return touchTime_; }
+
+private:
+  VrmlNode* enclosingTransform_ = nullptr;  // the nearest enclosing transform, not referenced
+  VrmlSFBool enabled_;
+  VrmlSFVec3f hitNormal_;
+  VrmlSFVec3f hitPoint_;
+  VrmlSFVec2f hitTexCoord_;
+  VrmlSFBool isActive_;
+  VrmlSFBool isOver_;
+  VrmlSFTime touchTime_;
+};
+
+#endif
