@@ -83,6 +83,11 @@ bool vrmlInterpolateElement(const VrmlKeySpan& span, const VrmlMultiFloatField& 
   return true;
 }
 
+void vrmlSetFloats(VrmlSFFloat& value, const float* v) noexcept { value.setValue(v[0]); }
+void vrmlSetFloats(VrmlSFColor& value, const float* v) noexcept { value.setValue(v[0], v[1], v[2]); }
+void vrmlSetFloats(VrmlSFVec3f& value, const float* v) noexcept { value.setValue(v[0], v[1], v[2]); }
+void vrmlSetFloats(VrmlSFRotation& value, const float* v) noexcept { value.setValue(v[0], v[1], v[2], v[3]); }
+
 void vrmlInterpolateRuns(const VrmlKeySpan& span, int keyCount, const VrmlMFVec3f& keyValue,
                          VrmlKeyBlend blendVector, VrmlMFVec3f& value) {
   if (!span.fits(keyCount)) return;  // also keeps keyCount above 0

@@ -16,7 +16,10 @@ class VrmlMFFloat;
 class VrmlMFVec3f;
 class VrmlMultiFloatField;
 class VrmlNode;
+class VrmlSFColor;
 class VrmlSFFloat;
+class VrmlSFRotation;
+class VrmlSFVec3f;
 
 // Where a fraction falls among the keys.
 struct VrmlKeySpan {
@@ -67,6 +70,13 @@ using VrmlKeyBlend = void (*)(const float* a, const float* b, float t, float* ou
 // a keyframe past the end of keyValue.
 bool vrmlInterpolateElement(const VrmlKeySpan& span, const VrmlMultiFloatField& keyValue,
                             VrmlKeyBlend blend, float* out);
+
+// The floats of an interpolated keyframe value (as many as the field has)
+// stored into the value field.
+void vrmlSetFloats(VrmlSFFloat& value, const float* v) noexcept;
+void vrmlSetFloats(VrmlSFColor& value, const float* v) noexcept;
+void vrmlSetFloats(VrmlSFVec3f& value, const float* v) noexcept;
+void vrmlSetFloats(VrmlSFRotation& value, const float* v) noexcept;
 
 // Interpolators whose keyframes are runs of m = keyValue / keys vectors
 // (Coordinate, Normal; whole numbers): value becomes keyframe or blend, m

@@ -1,50 +1,18 @@
 #ifndef LM_VRML_NODES_VRMLNODECOLORINT_H
 #define LM_VRML_NODES_VRMLNODECOLORINT_H
 
-#include "vrml/nodes/base/VrmlNodeChild.h"
-#include "vrml/fields/VrmlFields.h"
+#include "vrml/nodes/interpolators/VrmlNodeInterpolator.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
-class VrmlScene;
-
-// Turns a fraction into a value between keyframes of colours (through hue, saturation and value)
-// and sends it as value_changed.
+// Turns a fraction into a colour between keyframes, blended through hue,
+// saturation and value (the hue the short way round), and sends it as
+// value_changed.
 //
-// Type "ColorInterpolator". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeColorInt : public VrmlNodeChild {
+// Type "ColorInterpolator" (VrmlNodeInterpolator.h).
+class VrmlNodeColorInt : public VrmlNodeInterpolator<VrmlNodeColorInt, VrmlMFColor, VrmlSFColor, &vrmlLerpColor> {
 public:
-  explicit VrmlNodeColorInt(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeColorInt(const VrmlNodeColorInt& other) = default;
-  ~VrmlNodeColorInt() override;
+  static constexpr const char* kTypeName = "ColorInterpolator";
 
-  // The shared "ColorInterpolator" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  // set_fraction computes the value and sends it as value_changed, also when
-  // it did not change (a fraction of another type is reported and sends
-  // nothing); other events take the generic path, which leaves the node
-  // unchanged for drawing.
-  void eventIn(double time, const char* eventInName, const VrmlField* value) override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
-
-  // The field values (and the values of the eventOuts).
-  const VrmlMFFloat& key() const noexcept { return key_; }
-  const VrmlMFColor& keyValue() const noexcept { return keyValue_; }
-  const VrmlSFColor& value() const noexcept { return value_; }
-
-private:
-  VrmlMFFloat key_;
-  VrmlMFColor keyValue_;
-  VrmlSFColor value_;
+  explicit VrmlNodeColorInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
 };
 
 #endif

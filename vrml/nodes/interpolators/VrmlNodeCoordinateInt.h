@@ -1,50 +1,17 @@
 #ifndef LM_VRML_NODES_VRMLNODECOORDINATEINT_H
 #define LM_VRML_NODES_VRMLNODECOORDINATEINT_H
 
-#include "vrml/nodes/base/VrmlNodeChild.h"
-#include "vrml/fields/VrmlFields.h"
+#include "vrml/nodes/interpolators/VrmlNodeInterpolator.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
-class VrmlScene;
-
-// Turns a fraction into a value between keyframes of lists of points
-// and sends it as value_changed.
+// Turns a fraction into a list of points between keyframes, blended point
+// by point, and sends it as value_changed.
 //
-// Type "CoordinateInterpolator". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeCoordinateInt : public VrmlNodeChild {
+// Type "CoordinateInterpolator" (VrmlNodeInterpolator.h).
+class VrmlNodeCoordinateInt : public VrmlNodeInterpolator<VrmlNodeCoordinateInt, VrmlMFVec3f, VrmlMFVec3f, &vrmlLerp<3>> {
 public:
-  explicit VrmlNodeCoordinateInt(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeCoordinateInt(const VrmlNodeCoordinateInt& other) = default;
-  ~VrmlNodeCoordinateInt() override;
+  static constexpr const char* kTypeName = "CoordinateInterpolator";
 
-  // The shared "CoordinateInterpolator" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  // set_fraction computes the value and sends it as value_changed, also when
-  // it did not change (a fraction of another type is reported and sends
-  // nothing); other events take the generic path, which leaves the node
-  // unchanged for drawing.
-  void eventIn(double time, const char* eventInName, const VrmlField* value) override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
-
-  // The field values (and the values of the eventOuts).
-  const VrmlMFFloat& key() const noexcept { return key_; }
-  const VrmlMFVec3f& keyValue() const noexcept { return keyValue_; }
-  const VrmlMFVec3f& value() const noexcept { return value_; }
-
-private:
-  VrmlMFFloat key_;
-  VrmlMFVec3f keyValue_;
-  VrmlMFVec3f value_;
+  explicit VrmlNodeCoordinateInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
 };
 
 #endif

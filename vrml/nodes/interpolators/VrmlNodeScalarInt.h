@@ -1,50 +1,17 @@
 #ifndef LM_VRML_NODES_VRMLNODESCALARINT_H
 #define LM_VRML_NODES_VRMLNODESCALARINT_H
 
-#include "vrml/nodes/base/VrmlNodeChild.h"
-#include "vrml/fields/VrmlFields.h"
+#include "vrml/nodes/interpolators/VrmlNodeInterpolator.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
-class VrmlScene;
-
-// Turns a fraction into a value between keyframes of floats
-// and sends it as value_changed.
+// Turns a fraction into a float between keyframes and sends it as
+// value_changed.
 //
-// Type "ScalarInterpolator". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeScalarInt : public VrmlNodeChild {
+// Type "ScalarInterpolator" (VrmlNodeInterpolator.h).
+class VrmlNodeScalarInt : public VrmlNodeInterpolator<VrmlNodeScalarInt, VrmlMFFloat, VrmlSFFloat, &vrmlLerp<1>> {
 public:
-  explicit VrmlNodeScalarInt(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeScalarInt(const VrmlNodeScalarInt& other) = default;
-  ~VrmlNodeScalarInt() override;
+  static constexpr const char* kTypeName = "ScalarInterpolator";
 
-  // The shared "ScalarInterpolator" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  // set_fraction computes the value and sends it as value_changed, also when
-  // it did not change (a fraction of another type is reported and sends
-  // nothing); other events take the generic path, which leaves the node
-  // unchanged for drawing.
-  void eventIn(double time, const char* eventInName, const VrmlField* value) override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
-
-  // The field values (and the values of the eventOuts).
-  const VrmlMFFloat& key() const noexcept { return key_; }
-  const VrmlMFFloat& keyValue() const noexcept { return keyValue_; }
-  const VrmlSFFloat& value() const noexcept { return value_; }
-
-private:
-  VrmlMFFloat key_;
-  VrmlMFFloat keyValue_;
-  VrmlSFFloat value_;
+  explicit VrmlNodeScalarInt(VrmlScene* scene = nullptr) : VrmlNodeInterpolator(scene) {}
 };
 
 #endif

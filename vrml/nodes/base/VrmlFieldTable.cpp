@@ -1,0 +1,106 @@
+#include "vrml/nodes/base/VrmlFieldTable.h"
+
+#include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/fields/VrmlSFNode.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kChanged[] = "_changed";
+constexpr std::size_t kChangedLength = sizeof kChanged - 1;
+
+}  // namespace
+
+std::string vrml_field_table::withoutChangedSuffix(const char* name) {
+  const std::size_t n = std::strlen(name);
+  if (n > kChangedLength && std::strcmp(name + n - kChangedLength, kChanged) == 0)
+    return std::string(name, n - kChangedLength);
+  return name;
+}
+
+VrmlFieldEntry vrmlEventOut(const char* name, VrmlFieldTypeCode type) {
+  return VrmlFieldEntry{name, VrmlFieldEntry::Role::EventOut, type, nullptr, name, {}, {}, nullptr};
+}
+
+VrmlFieldEntry vrmlEventIn(const char* name, VrmlFieldTypeCode type) {
+  return VrmlFieldEntry{name, VrmlFieldEntry::Role::EventIn, type, nullptr, name, {}, {}, nullptr};
+}
+
+VrmlFieldTable::VrmlFieldTable(const char* typeName, std::initializer_list<VrmlFieldEntry> entries)
+    : typeName_(typeName), entries_(entries) {}
+
+VrmlFieldTable& VrmlFieldTable::basePart(DeclareBase declare) noexcept {
+  base_ = declare;
+  return *this;
+}
+
+VrmlFieldTable& VrmlFieldTable::reachedByFieldName() noexcept {
+  byFieldName_ = true;
+  return *this;
+}
+
+VrmlFieldTable& VrmlFieldTable::boundsDirtyAfterAssign() noexcept {
+  boundsDirty_ = true;
+  return *this;
+}
+
+void VrmlFieldTable::declareInto(VrmlNodeTypeDecl* t) const {
+  if (base_) base_(t);
+  for (const VrmlFieldEntry& e : entries_) {
+    switch (e.role) {
+      case VrmlFieldEntry::Role::EventIn:
+        t->declareEventIn(e.name, e.type);
+        break;
+      case VrmlFieldEntry::Role::EventOut:
+        t->declareEventOut(e.name, e.type);
+        break;
+      case VrmlFieldEntry::Role::Field:
+      case VrmlFieldEntry::Role::ExposedField: {
+        const std::unique_ptr<VrmlField> fresh = e.declaredDefault ? nullptr : createField(e.type);
+        const VrmlField& declared = e.declaredDefault ? *e.declaredDefault : *fresh;
+        if (e.role == VrmlFieldEntry::Role::Field)
+          t->declareField(e.name, e.type, declared);
+        else
+          t->declareExposedField(e.name, e.type, declared);
+        break;
+      }
+    }
+  }
+}
+
+VrmlNodeTypeDecl* VrmlFieldTable::declareType(VrmlNodeTypeDecl* t, VrmlNodeTypeDecl*& shared,
+                                              Creator creator) const {
+  if (!t) {
+    if (shared) return shared;
+    // Held for the life of the process, never released.
+    shared = t = (new VrmlNodeTypeDecl(typeName_, creator))->retain();
+  }
+  declareInto(t);
+  return t;
+}
+
+const VrmlField* VrmlFieldTable::value(const VrmlNode& node, const char* name) const noexcept {
+  if (!name) return nullptr;
+  for (const VrmlFieldEntry& e : entries_) {
+    // The members are the node's own; the lookup only reads them.
+    if (e.member && std::strcmp(e.lookupName.c_str(), name) == 0) return e.member(const_cast<VrmlNode&>(node));
+  }
+  return nullptr;
+}
+
+bool VrmlFieldTable::assign(VrmlNode& node, const char* name, const VrmlField* value) const {
+  if (!name) return false;
+  for (const VrmlFieldEntry& e : entries_) {
+    if (!e.isField() || std::strcmp(e.name, name) != 0) continue;
+    VrmlField& member = *e.member(node);
+    const bool accepted =
+        e.kind.accepts ? vrmlAssignNodeField(node, name, static_cast<VrmlSFNode&>(member), value, e.kind.accepts,
+                                             e.kind.name)
+                       : vrmlAssignField(node, name, member, value);
+    if (e.afterAssign) e.afterAssign(node, accepted);
+    return true;
+  }
+  return false;
+}
