@@ -5,6 +5,7 @@
 #include "vrml/fields/VrmlSFNode.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,9 @@ VrmlFieldEntry vrmlEventIn(const char* name, VrmlFieldTypeCode type) {
 
 VrmlFieldTable::VrmlFieldTable(const char* typeName, std::initializer_list<VrmlFieldEntry> entries)
     : typeName_(typeName), entries_(entries) {}
+
+VrmlFieldTable::VrmlFieldTable(const char* typeName, std::vector<VrmlFieldEntry> entries)
+    : typeName_(typeName), entries_(std::move(entries)) {}
 
 VrmlFieldTable& VrmlFieldTable::basePart(DeclareBase declare) noexcept {
   base_ = declare;

@@ -92,6 +92,7 @@ public:
 
   // typeName may be null for a base part that is no type of its own.
   VrmlFieldTable(const char* typeName, std::initializer_list<VrmlFieldEntry> entries);
+  VrmlFieldTable(const char* typeName, std::vector<VrmlFieldEntry> entries);
 
   // ---- Options, set where the table is defined ----
 

@@ -1,56 +1,29 @@
 #ifndef LM_VRML_NODES_VRMLNODEPROXIMITYSENSOR_H
 #define LM_VRML_NODES_VRMLNODEPROXIMITYSENSOR_H
 
-#include "vrml/nodes/base/VrmlNodeChild.h"
-#include "vrml/fields/VrmlFields.h"
-
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
-class VrmlScene;
+#include "vrml/nodes/sensors/VrmlNodeBoxSensor.h"
 
 // Tells when the viewer enters, moves in and leaves a box.
 //
-// Type "ProximitySensor". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeProximitySensor : public VrmlNodeChild {
+// Type "ProximitySensor": the interface of VrmlNodeBoxSensor.h, then
+// eventOuts SFRotation orientation_changed and SFVec3f position_changed
+// (the viewer's, in the sensor's coordinates).
+class VrmlNodeProximitySensor : public VrmlNodeClass<VrmlNodeProximitySensor, VrmlNodeBoxSensor> {
 public:
-  explicit VrmlNodeProximitySensor(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeProximitySensor(const VrmlNodeProximitySensor& other) = default;
-  ~VrmlNodeProximitySensor() override;
+  explicit VrmlNodeProximitySensor(VrmlScene* scene = nullptr) : VrmlNodeClass(scene) {}
 
-  // The shared "ProximitySensor" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  static const VrmlFieldTable& fieldTable();
 
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* enclosingTransform() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
 
-  // The field values (and the values of the eventOuts).
-  const VrmlSFVec3f& center() const noexcept { return center_; }
-  const VrmlSFBool& enabled() const noexcept { return enabled_; }
-  const VrmlSFVec3f& size() const noexcept { return size_; }
-  const VrmlSFBool& isActive() const noexcept { return isActive_; }
+  // The values of the eventOuts.
   const VrmlSFVec3f& position() const noexcept { return position_; }
   const VrmlSFRotation& orientation() const noexcept { return orientation_; }
-  const VrmlSFTime& enterTime() const noexcept { return enterTime_; }
-  const VrmlSFTime& exitTime() const noexcept { return exitTime_; }
 
 private:
-  VrmlSFVec3f center_;
-  VrmlSFBool enabled_;
-  VrmlSFVec3f size_;
-  VrmlSFBool isActive_;
   VrmlSFVec3f position_;
   VrmlSFRotation orientation_;
-  VrmlSFTime enterTime_;
-  VrmlSFTime exitTime_;
   VrmlNode* enclosingTransform_ = nullptr;  // the nearest enclosing transform, not referenced
 };
 
