@@ -1,13 +1,18 @@
 #include "host/Startup.h"
 
 #include "host/Commands.h"
+#include "host/Messages.h"
 #include "host/Registries.h"
+#include "host/Servers.h"
 #include "host/SystemNux.h"
+#include "host/WindowSystem.h"
 #include "viewer/core/Viewer.h"
+#include "vrml/scene/VrmlScene.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <strings.h>
 
@@ -88,17 +93,41 @@ void findModuleDirectory() {
   gSettings.moduleDirectory = dir;
 }
 
+// The timer's callback. It runs from inside the window system's C code, so
+// nothing may leave it: a failure ends this poll only.
+void onPollTimer() {
+  try {
+    pollAndRedraw();
+  } catch (const std::exception& e) {
+    activeSystem->reportError("%s\n", e.what());
+  } catch (...) {
+    activeSystem->reportError("%s\n", "A poll of the module's worlds ended with an error.");
+  }
+}
+
+// Asks every figure that shows the world to draw it again, in figure id
+// order. Only the canvases are invalidated: drawing happens when the window
+// system paints them.
+void redrawFiguresOf(const VrmlScene* world) {
+  FigureRegistry& figures = figureRegistry();
+  for (const FigureRegistry::Id id : figures.ids())
+    if (Viewer* figure = figures.find(id); figure && figure->scene() == world) figure->requestRedraw();
+}
+
 }  // namespace
 
 const ModuleSettings& moduleSettings() { return gSettings; }
 
 void initializeModule() {
+  if (!startWx()) nuxErrMsgIdAndTxt(lm::kIdCantInitialize, "%s", lm::kMsgCantInitialize);
   readPreferences();
   readVerbose();
   findModuleDirectory();
+  startPollTimer(onPollTimer);
   nuxAtExit(shutdownModule);
   systemNux().setVerbose(gSettings.verbose);
   activeSystem = &systemNux();
+  startServers();
 }
 
 void shutdownModule() {
@@ -106,11 +135,28 @@ void shutdownModule() {
   // last poll lets the window system finish what their deletion queued.
   figureRegistry().deleteAll();
   pollAndRedraw();
+  stopPollTimer();
+  stopServers();
+  cleanupWx();
 }
 
 void pollAndRedraw(int, nxArray*[], int, const nxArray*[]) {
-  // Nothing in the module needs polling until worlds tick, figures draw and
-  // servers listen; each joins this loop as it is built.
+  pollServers();
+
+  // Copies of the ids: a nested poll, or a figure callback run while the
+  // window messages are pumped, may delete worlds and figures, and neither
+  // may be used after that. Each id is looked up again when its turn comes.
+  WorldRegistry& worlds = worldRegistry();
+  for (const WorldRegistry::Id id : worlds.ids()) {
+    VrmlScene* world = worlds.find(id);
+    if (!world) continue;
+    if (world->tick()) redrawFiguresOf(world);
+    // Lowered whether or not the world ticked true: a closed world's changes
+    // must not redraw it later.
+    if ((world = worlds.find(id))) world->setModified(false);
+  }
+
+  pumpEvents();
 }
 
 // DrawNow runs the poll without any argument check: extra arguments are fine.

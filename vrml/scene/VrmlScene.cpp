@@ -10,11 +10,14 @@
 #include "vrml/nodes/base/VrmlNodeLibrary.h"
 #include "vrml/nodes/bindable/VrmlNodeNavigationInfo.h"
 #include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
+#include "vrml/nodes/lights/VrmlNodeLight.h"
 #include "vrml/parser/VrmlExternProto.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/parser/VrmlParser.h"
+#include "vrml/scene/VrmlTimeDependent.h"
 #include "vrml/system/Doc2.h"
 #include "vrml/system/System.h"
+#include "vrml/math/VrmlRenderState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,6 +105,7 @@ const char* VrmlScene::worldUrl() const noexcept { return worldDoc_ ? worldDoc_-
 void VrmlScene::resetForOpen() {
   frameRate_ = 0.0;
   now_ = 0.0;
+  lastTick_ = -1.0;
   recordStartedAt_ = 0.0;
   recordStoppedAt_ = 0.0;
   recording_ = false;
@@ -159,10 +163,7 @@ void VrmlScene::unload() {
   navigationInfos_.clear();
   viewpoints_.clear();
   scopedLights_.clear();
-  scripts_.clear();
-  timeSensors_.clear();
-  movieTextures_.clear();
-  audioClips_.clear();
+  clearTickLists();
 
   pendingUrls_.reset();
   pendingParameters_.reset();
@@ -634,6 +635,68 @@ void VrmlScene::setTime(double t) {
 void VrmlScene::setFreeRunClock(bool freeRun) {
   if (!freeRun_ && freeRun) freeRunOffset_ = activeSystem->currentTime() - now_;
   freeRun_ = freeRun;
+}
+
+// ---- The tick ----
+
+void VrmlScene::leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node) {
+  // A walk holds an iterator into the list: erasing the entry it stands on
+  // would pull the ground from under it.
+  if (tickWalks_ > 0)
+    std::replace(list.begin(), list.end(), node, static_cast<VrmlTimeDependent*>(nullptr));
+  else
+    list.remove(node);
+}
+
+void VrmlScene::clearTickLists() {
+  for (auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_}) {
+    if (tickWalks_ > 0)
+      std::fill(list->begin(), list->end(), nullptr);
+    else
+      list->clear();
+  }
+}
+
+void VrmlScene::updateTickList(std::list<VrmlTimeDependent*>& list, const VrmlSFTime& now) {
+  // The live list, not a copy: a node deleted by the events of another
+  // leaves it (as a null entry) before its turn comes.
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (*it) (*it)->updateTime(now);
+}
+
+bool VrmlScene::tick() {
+  if (!isOpen()) return false;
+  if (freeRun_) setTime(activeSystem->currentTime() - freeRunOffset_);
+  if (now_ != lastTick_) {
+    // Taken before the walk, so that a tick nested inside a node's update
+    // does not update the nodes a second time for the same time.
+    lastTick_ = now_;
+    const VrmlSFTime time(now_);
+    struct Walk {
+      explicit Walk(VrmlScene& s) : scene(s) { ++scene.tickWalks_; }
+      ~Walk() {
+        if (--scene.tickWalks_ == 0)
+          for (auto* list : {&scene.timeSensors_, &scene.audioClips_, &scene.scripts_, &scene.movieTextures_})
+            list->remove(nullptr);
+      }
+      VrmlScene& scene;
+    } walk(*this);
+    updateTickList(timeSensors_, time);
+    updateTickList(audioClips_, time);
+    updateTickList(scripts_, time);
+    updateTickList(movieTextures_, time);
+  }
+  performPendingRequest();
+  return modified_;
+}
+
+void VrmlScene::render(Viewer* viewer) {
+  for (VrmlNodeLight* light : scopedLights_) light->insertScopedLight(viewer);
+  static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  root_.render(viewer, VrmlRenderState(VrmlRenderState::kCullInside, kIdentity));
+  viewerObjectsExist_ = true;
+  forceRefresh_ = false;
+  frameRate_ = viewer->currentFrameRate();
 }
 
 void VrmlScene::startRecording() {

@@ -31,11 +31,14 @@ class Viewer;
 class VrmlDefScope;
 class VrmlMFNode;
 class VrmlMFString;
+class VrmlSFTime;
 class VrmlNodeBackground;
 class VrmlNodeFog;
+class VrmlNodeLight;
 class VrmlNodeNavigationInfo;
 class VrmlNodeTypeDecl;
 class VrmlNodeViewpoint;
+class VrmlTimeDependent;
 
 class VrmlScene {
 public:
@@ -149,21 +152,28 @@ public:
 
   // ---- Node lists (plain pointers; nodes add and remove themselves) ----
 
-  void registerTimeSensor(VrmlNode* n) { timeSensors_.push_back(n); }
-  void unregisterTimeSensor(VrmlNode* n) { timeSensors_.remove(n); }
-  void registerAudioClip(VrmlNode* n) { audioClips_.push_back(n); }
-  void unregisterAudioClip(VrmlNode* n) { audioClips_.remove(n); }
-  void registerScript(VrmlNode* n) { scripts_.push_back(n); }
-  void unregisterScript(VrmlNode* n) { scripts_.remove(n); }
-  void registerMovieTexture(VrmlNode* n) { movieTextures_.push_back(n); }
-  void unregisterMovieTexture(VrmlNode* n) { movieTextures_.remove(n); }
-  void registerScopedLight(VrmlNode* n) { scopedLights_.push_back(n); }
-  void unregisterScopedLight(VrmlNode* n) { scopedLights_.remove(n); }
-  const std::list<VrmlNode*>& timeSensors() const noexcept { return timeSensors_; }
-  const std::list<VrmlNode*>& audioClips() const noexcept { return audioClips_; }
-  const std::list<VrmlNode*>& scripts() const noexcept { return scripts_; }
-  const std::list<VrmlNode*>& movieTextures() const noexcept { return movieTextures_; }
-  const std::list<VrmlNode*>& scopedLights() const noexcept { return scopedLights_; }
+  // The four lists the tick walks, in its order (see VrmlTimeDependent for
+  // how a node joins and leaves). While a tick walks them, a node that
+  // leaves is set to null in place and dropped when the walk ends, so the
+  // lists may hold null entries during a tick.
+  void registerTimeSensor(VrmlTimeDependent* n) { timeSensors_.push_back(n); }
+  void unregisterTimeSensor(VrmlTimeDependent* n) { leaveTickList(timeSensors_, n); }
+  void registerAudioClip(VrmlTimeDependent* n) { audioClips_.push_back(n); }
+  void unregisterAudioClip(VrmlTimeDependent* n) { leaveTickList(audioClips_, n); }
+  void registerScript(VrmlTimeDependent* n) { scripts_.push_back(n); }
+  void unregisterScript(VrmlTimeDependent* n) { leaveTickList(scripts_, n); }
+  void registerMovieTexture(VrmlTimeDependent* n) { movieTextures_.push_back(n); }
+  void unregisterMovieTexture(VrmlTimeDependent* n) { leaveTickList(movieTextures_, n); }
+  const std::list<VrmlTimeDependent*>& timeSensors() const noexcept { return timeSensors_; }
+  const std::list<VrmlTimeDependent*>& audioClips() const noexcept { return audioClips_; }
+  const std::list<VrmlTimeDependent*>& scripts() const noexcept { return scripts_; }
+  const std::list<VrmlTimeDependent*>& movieTextures() const noexcept { return movieTextures_; }
+
+  // PointLights and SpotLights: render switches them on before the root
+  // group, so they light the whole world wherever they stand.
+  void registerScopedLight(VrmlNodeLight* n) { scopedLights_.push_back(n); }
+  void unregisterScopedLight(VrmlNodeLight* n) { scopedLights_.remove(n); }
+  const std::list<VrmlNodeLight*>& scopedLights() const noexcept { return scopedLights_; }
 
   // ---- Bindable nodes ----
 
@@ -268,6 +278,21 @@ public:
   void setFreeRunClock(bool freeRun);
   bool freeRunClock() const noexcept { return freeRun_; }
 
+  // One step of the world, run by the host's poll for every world and by a
+  // viewer's pointer handling for its own: a free-running clock takes the
+  // system time; when the time differs from the last step's, the four tick
+  // lists are updated with it (see VrmlTimeDependent); then one deferred
+  // world replacement or URL load is carried out. Answers whether the world
+  // changed since the host last lowered the flag (modified); false, doing
+  // nothing, for a world that is not open. Reports, never throws.
+  bool tick();
+
+  // Draws the world once into viewer: the scoped lights first, then the root
+  // group with culling off (its render state says "wholly inside"); then
+  // the world counts as rendered (viewerObjectsExist), forceRefresh drops
+  // and frameRate takes the viewer's.
+  void render(Viewer* viewer);
+
   // ---- Recording ----
 
   // Starting opens the record file (from the pattern) when recording to a
@@ -308,12 +333,16 @@ private:
   void tellViewersPrepare();
   void tellViewersFinish();
   void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<VrmlNode*>& visited);
+  void leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node);
+  void updateTickList(std::list<VrmlTimeDependent*>& list, const VrmlSFTime& now);
+  void clearTickLists();
 
   // The lists come before the root group so that they outlive it: nodes
   // leave them from their destructors, which run while the root releases
   // its children.
   std::list<VrmlNode*> backgrounds_, fogs_, navigationInfos_, viewpoints_;
-  std::list<VrmlNode*> scopedLights_, scripts_, timeSensors_, audioClips_, movieTextures_;
+  std::list<VrmlNodeLight*> scopedLights_;
+  std::list<VrmlTimeDependent*> scripts_, timeSensors_, audioClips_, movieTextures_;
   std::list<Viewer*> viewers_;
   VrmlBindStack backgroundStack_, fogStack_, navigationInfoStack_, viewpointStack_;
 
@@ -334,6 +363,8 @@ private:
   int hostFlags_ = kHostFlagView;
   double now_ = 0.0;
   double previous_ = 0.0;
+  double lastTick_ = -1.0;  // the time of the last node update; -1 after open
+  int tickWalks_ = 0;       // tick list walks under way (a tick may nest)
   double freeRunOffset_ = 0.0;
   bool freeRun_ = false;
   double frameRate_ = 0.0;

@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
   if (modulePath.empty()) modulePath = defaultModulePath();
   // A bare file name would send dlopen searching the library path instead.
   if (modulePath.find('/') == std::string::npos) modulePath = "./" + modulePath;
-  void* handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Never unloaded: the window-system libraries the module brings in register
+  // types and callbacks that outlive an unload.
+  void* handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle) {
     kaldor::writeOutput(kaldor::formatError("", "Cannot load module '" + modulePath + "': " + dlerror()));
     return 1;
