@@ -1,37 +1,22 @@
 #include "vrml/nodes/appearance/VrmlNodeAppearance.h"
 
-#include "vrml/core/VrmlNodeTypeDecl.h"
-#include "vrml/nodes/base/VrmlNodeFieldAccess.h"
 #include "vrml/nodes/appearance/VrmlNodeMaterial.h"
 #include "vrml/nodes/appearance/VrmlNodeTexture.h"
 #include "vrml/nodes/appearance/VrmlNodeTextureTransform.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
 
-#include <cstring>
-
 VrmlNodeAppearance::VrmlNodeAppearance(VrmlScene* scene)
-    : VrmlNode(scene) {}
+    : VrmlNodeClass(scene) {}
 
-VrmlNodeAppearance::~VrmlNodeAppearance() = default;
-
-VrmlNodeTypeDecl* VrmlNodeAppearance::declareType(VrmlNodeTypeDecl* t) {
-  static VrmlNodeTypeDecl* shared = nullptr;
-  if (!t) {
-    if (shared) return shared;
-    // Held for the life of the process, never released.
-    shared = t = (new VrmlNodeTypeDecl("Appearance", &VrmlNodeAppearance::construct))->retain();
-  }
-  t->declareExposedField("material", VrmlField::SFNODE);
-  t->declareExposedField("texture", VrmlField::SFNODE);
-  t->declareExposedField("textureTransform", VrmlField::SFNODE);
-  return t;
+const VrmlFieldTable& VrmlNodeAppearance::fieldTable() {
+  using S = VrmlNodeAppearance;
+  static const VrmlFieldTable table("Appearance", {
+      vrmlExposedField<&S::material_>("material", vrmlNodeKind<VrmlNodeMaterial>("Material")),
+      vrmlExposedField<&S::texture_>("texture", vrmlNodeKind<VrmlNodeTexture>("Texture")),
+      vrmlExposedField<&S::textureTransform_>("textureTransform", vrmlNodeKind<VrmlNodeTextureTransform>("TextureTransform")),
+  });
+  return table;
 }
-
-VrmlNode* VrmlNodeAppearance::construct(VrmlScene* scene) { return new VrmlNodeAppearance(scene); }
-
-VrmlNodeTypeDecl* VrmlNodeAppearance::typeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeAppearance::copyNode() const { return new VrmlNodeAppearance(*this); }
 
 void VrmlNodeAppearance::addToScene(VrmlScene* scene, const char* relativeUrl) {
   VrmlNode::addToScene(scene, relativeUrl);
@@ -49,28 +34,4 @@ void VrmlNodeAppearance::copyChildNodes(VrmlDefScope* scope) { vrmlCopyChildNode
 
 void VrmlNodeAppearance::propagateChange(VrmlAncestorPath& path, int flags) {
   vrmlPropagateChangeIn(*this, {&material_, &texture_, &textureTransform_}, path, flags);
-}
-
-const VrmlField* VrmlNodeAppearance::fieldValue(const char* name) const {
-  if (name) {
-    if (std::strcmp(name, "material") == 0) return &material_;
-    if (std::strcmp(name, "texture") == 0) return &texture_;
-    if (std::strcmp(name, "textureTransform") == 0) return &textureTransform_;
-  }
-  return VrmlNode::fieldValue(name);
-}
-
-void VrmlNodeAppearance::assignField(const char* name, const VrmlField* value) {
-  if (!name || !value) {
-    return;
-  }
-  if (std::strcmp(name, "material") == 0) {
-    vrmlAssignNodeField(*this, name, material_, value, vrmlAcceptsNode<VrmlNodeMaterial>, "Material");
-  } else if (std::strcmp(name, "texture") == 0) {
-    vrmlAssignNodeField(*this, name, texture_, value, vrmlAcceptsNode<VrmlNodeTexture>, "Texture");
-  } else if (std::strcmp(name, "textureTransform") == 0) {
-    vrmlAssignNodeField(*this, name, textureTransform_, value, vrmlAcceptsNode<VrmlNodeTextureTransform>, "TextureTransform");
-  } else {
-    VrmlNode::assignField(name, value);
-  }
 }

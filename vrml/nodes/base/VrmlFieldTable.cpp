@@ -5,6 +5,7 @@
 #include "vrml/fields/VrmlSFNode.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -48,6 +49,14 @@ VrmlFieldTable& VrmlFieldTable::reachedByFieldName() noexcept {
 VrmlFieldTable& VrmlFieldTable::boundsDirtyAfterAssign() noexcept {
   boundsDirty_ = true;
   return *this;
+}
+
+const VrmlFieldEntry& VrmlFieldTable::entry(const char* name) const {
+  for (const VrmlFieldEntry& e : entries_)
+    if (std::strcmp(e.name, name) == 0) return e;
+  // A table that names an entry its base part lacks is a mistake in the
+  // class: it shows at the first use of the class.
+  throw std::logic_error(std::string("no field table entry ") + name);
 }
 
 void VrmlFieldTable::declareInto(VrmlNodeTypeDecl* t) const {

@@ -103,6 +103,10 @@ public:
   // the value or the name (also a null one).
   VrmlFieldTable& boundsDirtyAfterAssign() noexcept;
 
+  // The entry declared under the name, for a class that declares a base
+  // part's fields in an order of its own. The table must have it.
+  const VrmlFieldEntry& entry(const char* name) const;
+
   const char* typeName() const noexcept { return typeName_; }
   const std::vector<VrmlFieldEntry>& entries() const noexcept { return entries_; }
   bool byFieldName() const noexcept { return byFieldName_; }

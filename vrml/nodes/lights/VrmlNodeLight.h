@@ -2,26 +2,20 @@
 #define LM_VRML_NODES_VRMLNODELIGHT_H
 
 #include "vrml/nodes/base/VrmlNodeChild.h"
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 class Viewer;
 
-// The fields every light shares. DirectionalLight and PointLight declare
-// these four themselves (in their own order); SpotLight declares them
-// through this part.
-class VrmlNodeLight : public VrmlNodeChild {
+// The fields every light shares: exposedFields SFFloat ambientIntensity (0),
+// SFColor color (1 1 1), SFFloat intensity (1), SFBool on (TRUE), declared
+// with those defaults. SpotLight declares them as this part, first;
+// DirectionalLight and PointLight take this table's entries into their own
+// order.
+class VrmlNodeLight : public VrmlNodePart<VrmlNodeLight, VrmlNodeChild> {
 public:
-  ~VrmlNodeLight() override;
-
-  // Declares the shared part of the interface into t (non-null) and
-  // answers it.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // Switches a world-wide light on in the viewer; the base does nothing.
   virtual void insertScopedLight(Viewer* viewer);
@@ -35,6 +29,10 @@ public:
 protected:
   explicit VrmlNodeLight(VrmlScene* scene = nullptr);
   VrmlNodeLight(const VrmlNodeLight& other) = default;
+
+  // One of the four entries, for a light that declares them in its own
+  // order.
+  static const VrmlFieldEntry& lightField(const char* name) { return fieldTable().entry(name); }
 
 private:
   VrmlSFFloat ambientIntensity_;
