@@ -1,34 +1,20 @@
 #ifndef LM_VRML_NODES_VRMLNODEIMAGETEXTURE_H
 #define LM_VRML_NODES_VRMLNODEIMAGETEXTURE_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/appearance/VrmlNodeTexture.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // A texture read from an image file named by URL.
 //
-// Type "ImageTexture". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeImageTexture : public VrmlNodeTexture {
+// Type "ImageTexture".
+class VrmlNodeImageTexture : public VrmlNodeClass<VrmlNodeImageTexture, VrmlNodeTexture> {
 public:
   explicit VrmlNodeImageTexture(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeImageTexture(const VrmlNodeImageTexture& other) = default;
-  ~VrmlNodeImageTexture() override;
 
-  // The shared "ImageTexture" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // The field values.
   const VrmlMFString& url() const noexcept { return url_; }

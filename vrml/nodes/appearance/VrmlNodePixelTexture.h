@@ -1,34 +1,20 @@
 #ifndef LM_VRML_NODES_VRMLNODEPIXELTEXTURE_H
 #define LM_VRML_NODES_VRMLNODEPIXELTEXTURE_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/appearance/VrmlNodeTexture.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // A texture whose pixels are written in the node itself.
 //
-// Type "PixelTexture". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodePixelTexture : public VrmlNodeTexture {
+// Type "PixelTexture".
+class VrmlNodePixelTexture : public VrmlNodeClass<VrmlNodePixelTexture, VrmlNodeTexture> {
 public:
   explicit VrmlNodePixelTexture(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodePixelTexture(const VrmlNodePixelTexture& other) = default;
-  ~VrmlNodePixelTexture() override;
 
-  // The shared "PixelTexture" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // The field values.
   const VrmlSFImage& image() const noexcept { return image_; }

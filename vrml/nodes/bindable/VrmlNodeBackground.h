@@ -1,34 +1,20 @@
 #ifndef LM_VRML_NODES_VRMLNODEBACKGROUND_H
 #define LM_VRML_NODES_VRMLNODEBACKGROUND_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // The sky and ground colour bands and the panorama of the world.
 //
-// Type "Background". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeBackground : public VrmlNodeChild {
+// Type "Background".
+class VrmlNodeBackground : public VrmlNodeClass<VrmlNodeBackground, VrmlNodeChild> {
 public:
   explicit VrmlNodeBackground(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeBackground(const VrmlNodeBackground& other) = default;
-  ~VrmlNodeBackground() override;
 
-  // The shared "Background" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // The field values (and the values of the eventOuts).
   const VrmlMFFloat& groundAngle() const noexcept { return groundAngle_; }

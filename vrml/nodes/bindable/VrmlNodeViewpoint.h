@@ -1,36 +1,23 @@
 #ifndef LM_VRML_NODES_VRMLNODEVIEWPOINT_H
 #define LM_VRML_NODES_VRMLNODEVIEWPOINT_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // A place to view the world from: position, orientation, field of view.
 //
-// Type "Viewpoint". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeViewpoint : public VrmlNodeChild {
+// Type "Viewpoint".
+class VrmlNodeViewpoint : public VrmlNodeClass<VrmlNodeViewpoint, VrmlNodeChild> {
 public:
   explicit VrmlNodeViewpoint(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeViewpoint(const VrmlNodeViewpoint& other) = default;
-  ~VrmlNodeViewpoint() override;
 
-  // The shared "Viewpoint" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  static const VrmlFieldTable& fieldTable();
 
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* enclosingTransform() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
 
   // The field values (and the values of the eventOuts).
   const VrmlSFFloat& fieldOfView() const noexcept { return fieldOfView_; }

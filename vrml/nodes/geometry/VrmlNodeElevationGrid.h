@@ -1,40 +1,28 @@
 #ifndef LM_VRML_NODES_VRMLNODEELEVATIONGRID_H
 #define LM_VRML_NODES_VRMLNODEELEVATIONGRID_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
 class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 class VrmlNodeColor;
 
 // A height field over a regular grid in the x-z plane.
 //
-// Type "ElevationGrid". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeElevationGrid : public VrmlNodeGeometry {
+// Type "ElevationGrid".
+class VrmlNodeElevationGrid : public VrmlNodeClass<VrmlNodeElevationGrid, VrmlNodeGeometry> {
 public:
   explicit VrmlNodeElevationGrid(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeElevationGrid(const VrmlNodeElevationGrid& other) = default;
-  ~VrmlNodeElevationGrid() override;
 
-  // The shared "ElevationGrid" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  static const VrmlFieldTable& fieldTable();
 
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   bool isChanged() const override;
   void clearVisited() override;
   void copyChildNodes(VrmlDefScope* scope) override;
   void propagateChange(VrmlAncestorPath& path, int flags) override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
   // The Color node held in color (through a PROTO instance), or null.
   VrmlNodeColor* colorNode() const override;
 

@@ -1,10 +1,5 @@
 #include "vrml/nodes/geometry/VrmlNodeExtrusion.h"
 
-#include "vrml/core/VrmlNodeTypeDecl.h"
-#include "vrml/nodes/base/VrmlNodeFieldAccess.h"
-
-#include <cstring>
-
 namespace {
 
 // The VRML97 defaults: a unit square swept along one unit of the y axis.
@@ -16,82 +11,25 @@ const float kSpine[] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
 }  // namespace
 
 VrmlNodeExtrusion::VrmlNodeExtrusion(VrmlScene* scene)
-    : VrmlNodeGeometry(scene), beginCap_(true), ccw_(true), convex_(true), crossSection_(5, kCrossSection), endCap_(true), orientation_(1, kOrientation), scale_(1, kScale), solid_(true), spine_(2, kSpine) {}
+    : VrmlNodeClass(scene), beginCap_(true), ccw_(true), convex_(true), crossSection_(5, kCrossSection), endCap_(true), orientation_(1, kOrientation), scale_(1, kScale), solid_(true), spine_(2, kSpine) {}
 
-VrmlNodeExtrusion::~VrmlNodeExtrusion() = default;
-
-VrmlNodeTypeDecl* VrmlNodeExtrusion::declareType(VrmlNodeTypeDecl* t) {
-  static VrmlNodeTypeDecl* shared = nullptr;
-  if (!t) {
-    if (shared) return shared;
-    // Held for the life of the process, never released.
-    shared = t = (new VrmlNodeTypeDecl("Extrusion", &VrmlNodeExtrusion::construct))->retain();
-  }
-  VrmlNodeGeometry::declareType(t);
-  t->declareEventIn("set_crossSection", VrmlField::MFVEC2F);
-  t->declareEventIn("set_orientation", VrmlField::MFROTATION);
-  t->declareEventIn("set_scale", VrmlField::MFVEC2F);
-  t->declareEventIn("set_spine", VrmlField::MFVEC3F);
-  t->declareField("beginCap", VrmlField::SFBOOL, VrmlSFBool(true));
-  t->declareField("ccw", VrmlField::SFBOOL, VrmlSFBool(true));
-  t->declareField("convex", VrmlField::SFBOOL, VrmlSFBool(true));
-  t->declareField("creaseAngle", VrmlField::SFFLOAT, VrmlSFFloat(0.0f));
-  t->declareField("crossSection", VrmlField::MFVEC2F, VrmlMFVec2f(5, kCrossSection));
-  t->declareField("endCap", VrmlField::SFBOOL, VrmlSFBool(true));
-  t->declareField("orientation", VrmlField::MFROTATION, VrmlMFRotation(1, kOrientation));
-  t->declareField("scale", VrmlField::MFVEC2F, VrmlMFVec2f(1, kScale));
-  t->declareField("solid", VrmlField::SFBOOL, VrmlSFBool(true));
-  t->declareField("spine", VrmlField::MFVEC3F, VrmlMFVec3f(2, kSpine));
-  return t;
-}
-
-VrmlNode* VrmlNodeExtrusion::construct(VrmlScene* scene) { return new VrmlNodeExtrusion(scene); }
-
-VrmlNodeTypeDecl* VrmlNodeExtrusion::typeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeExtrusion::copyNode() const { return new VrmlNodeExtrusion(*this); }
-
-const VrmlField* VrmlNodeExtrusion::fieldValue(const char* name) const {
-  if (name) {
-    if (std::strcmp(name, "beginCap") == 0) return &beginCap_;
-    if (std::strcmp(name, "ccw") == 0) return &ccw_;
-    if (std::strcmp(name, "convex") == 0) return &convex_;
-    if (std::strcmp(name, "creaseAngle") == 0) return &creaseAngle_;
-    if (std::strcmp(name, "crossSection") == 0) return &crossSection_;
-    if (std::strcmp(name, "endCap") == 0) return &endCap_;
-    if (std::strcmp(name, "orientation") == 0) return &orientation_;
-    if (std::strcmp(name, "scale") == 0) return &scale_;
-    if (std::strcmp(name, "solid") == 0) return &solid_;
-    if (std::strcmp(name, "spine") == 0) return &spine_;
-  }
-  return VrmlNodeGeometry::fieldValue(name);
-}
-
-void VrmlNodeExtrusion::assignField(const char* name, const VrmlField* value) {
-  if (!name || !value) {
-    return;
-  }
-  if (std::strcmp(name, "beginCap") == 0) {
-    vrmlAssignField(*this, name, beginCap_, value);
-  } else if (std::strcmp(name, "ccw") == 0) {
-    vrmlAssignField(*this, name, ccw_, value);
-  } else if (std::strcmp(name, "convex") == 0) {
-    vrmlAssignField(*this, name, convex_, value);
-  } else if (std::strcmp(name, "creaseAngle") == 0) {
-    vrmlAssignField(*this, name, creaseAngle_, value);
-  } else if (std::strcmp(name, "crossSection") == 0) {
-    vrmlAssignField(*this, name, crossSection_, value);
-  } else if (std::strcmp(name, "endCap") == 0) {
-    vrmlAssignField(*this, name, endCap_, value);
-  } else if (std::strcmp(name, "orientation") == 0) {
-    vrmlAssignField(*this, name, orientation_, value);
-  } else if (std::strcmp(name, "scale") == 0) {
-    vrmlAssignField(*this, name, scale_, value);
-  } else if (std::strcmp(name, "solid") == 0) {
-    vrmlAssignField(*this, name, solid_, value);
-  } else if (std::strcmp(name, "spine") == 0) {
-    vrmlAssignField(*this, name, spine_, value);
-  } else {
-    VrmlNodeGeometry::assignField(name, value);
-  }
+const VrmlFieldTable& VrmlNodeExtrusion::fieldTable() {
+  using S = VrmlNodeExtrusion;
+  static const VrmlFieldTable table("Extrusion", {
+      vrmlEventIn("set_crossSection", VrmlField::MFVEC2F),
+      vrmlEventIn("set_orientation", VrmlField::MFROTATION),
+      vrmlEventIn("set_scale", VrmlField::MFVEC2F),
+      vrmlEventIn("set_spine", VrmlField::MFVEC3F),
+      vrmlField<&S::beginCap_>("beginCap", VrmlSFBool(true)),
+      vrmlField<&S::ccw_>("ccw", VrmlSFBool(true)),
+      vrmlField<&S::convex_>("convex", VrmlSFBool(true)),
+      vrmlField<&S::creaseAngle_>("creaseAngle", VrmlSFFloat(0.0f)),
+      vrmlField<&S::crossSection_>("crossSection", VrmlMFVec2f(5, kCrossSection)),
+      vrmlField<&S::endCap_>("endCap", VrmlSFBool(true)),
+      vrmlField<&S::orientation_>("orientation", VrmlMFRotation(1, kOrientation)),
+      vrmlField<&S::scale_>("scale", VrmlMFVec2f(1, kScale)),
+      vrmlField<&S::solid_>("solid", VrmlSFBool(true)),
+      vrmlField<&S::spine_>("spine", VrmlMFVec3f(2, kSpine)),
+  });
+  return table;
 }

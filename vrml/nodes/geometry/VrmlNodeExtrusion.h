@@ -1,34 +1,20 @@
 #ifndef LM_VRML_NODES_VRMLNODEEXTRUSION_H
 #define LM_VRML_NODES_VRMLNODEEXTRUSION_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // A cross-section swept along a spine.
 //
-// Type "Extrusion". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeExtrusion : public VrmlNodeGeometry {
+// Type "Extrusion".
+class VrmlNodeExtrusion : public VrmlNodeClass<VrmlNodeExtrusion, VrmlNodeGeometry> {
 public:
   explicit VrmlNodeExtrusion(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeExtrusion(const VrmlNodeExtrusion& other) = default;
-  ~VrmlNodeExtrusion() override;
 
-  // The shared "Extrusion" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // The field values.
   const VrmlSFBool& beginCap() const noexcept { return beginCap_; }

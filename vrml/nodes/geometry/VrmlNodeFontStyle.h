@@ -1,34 +1,19 @@
 #ifndef LM_VRML_NODES_VRMLNODEFONTSTYLE_H
 #define LM_VRML_NODES_VRMLNODEFONTSTYLE_H
 
-#include "vrml/core/VrmlNode.h"
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // The font of a Text node: family, style, size, spacing and layout.
 //
-// Type "FontStyle". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeFontStyle : public VrmlNode {
+// Type "FontStyle".
+class VrmlNodeFontStyle : public VrmlNodeClass<VrmlNodeFontStyle, VrmlNode> {
 public:
   explicit VrmlNodeFontStyle(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeFontStyle(const VrmlNodeFontStyle& other) = default;
-  ~VrmlNodeFontStyle() override;
 
-  // The shared "FontStyle" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // The field values.
   const VrmlMFString& family() const noexcept { return family_; }

@@ -1,38 +1,22 @@
 #include "vrml/nodes/geometry/VrmlNodePointSet.h"
 
-#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/nodes/geometry/VrmlNodeColor.h"
 #include "vrml/nodes/geometry/VrmlNodeCoordinate.h"
-#include "vrml/nodes/base/VrmlNodeFieldAccess.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
 
-#include <cstring>
-
 VrmlNodePointSet::VrmlNodePointSet(VrmlScene* scene)
-    : VrmlNodeGeometry(scene) {
+    : VrmlNodeClass(scene) {
   markBoundsDirty(true);
 }
 
-VrmlNodePointSet::~VrmlNodePointSet() = default;
-
-VrmlNodeTypeDecl* VrmlNodePointSet::declareType(VrmlNodeTypeDecl* t) {
-  static VrmlNodeTypeDecl* shared = nullptr;
-  if (!t) {
-    if (shared) return shared;
-    // Held for the life of the process, never released.
-    shared = t = (new VrmlNodeTypeDecl("PointSet", &VrmlNodePointSet::construct))->retain();
-  }
-  VrmlNodeGeometry::declareType(t);
-  t->declareExposedField("color", VrmlField::SFNODE);
-  t->declareExposedField("coord", VrmlField::SFNODE);
-  return t;
+const VrmlFieldTable& VrmlNodePointSet::fieldTable() {
+  using S = VrmlNodePointSet;
+  static const VrmlFieldTable table = VrmlFieldTable("PointSet", {
+      vrmlExposedField<&S::color_>("color", vrmlNodeKind<VrmlNodeColor>("Color")),
+      vrmlExposedField<&S::coord_>("coord", vrmlNodeKind<VrmlNodeCoordinate>("Coordinate")),
+  }).boundsDirtyAfterAssign();
+  return table;
 }
-
-VrmlNode* VrmlNodePointSet::construct(VrmlScene* scene) { return new VrmlNodePointSet(scene); }
-
-VrmlNodeTypeDecl* VrmlNodePointSet::typeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodePointSet::copyNode() const { return new VrmlNodePointSet(*this); }
 
 void VrmlNodePointSet::addToScene(VrmlScene* scene, const char* relativeUrl) {
   VrmlNode::addToScene(scene, relativeUrl);
@@ -50,27 +34,4 @@ void VrmlNodePointSet::copyChildNodes(VrmlDefScope* scope) { vrmlCopyChildNodesI
 
 void VrmlNodePointSet::propagateChange(VrmlAncestorPath& path, int flags) {
   vrmlPropagateChangeIn(*this, {&color_, &coord_}, path, flags);
-}
-
-const VrmlField* VrmlNodePointSet::fieldValue(const char* name) const {
-  if (name) {
-    if (std::strcmp(name, "color") == 0) return &color_;
-    if (std::strcmp(name, "coord") == 0) return &coord_;
-  }
-  return VrmlNodeGeometry::fieldValue(name);
-}
-
-void VrmlNodePointSet::assignField(const char* name, const VrmlField* value) {
-  if (!name || !value) {
-    markBoundsDirty(true);
-    return;
-  }
-  if (std::strcmp(name, "color") == 0) {
-    vrmlAssignNodeField(*this, name, color_, value, vrmlAcceptsNode<VrmlNodeColor>, "Color");
-  } else if (std::strcmp(name, "coord") == 0) {
-    vrmlAssignNodeField(*this, name, coord_, value, vrmlAcceptsNode<VrmlNodeCoordinate>, "Coordinate");
-  } else {
-    VrmlNodeGeometry::assignField(name, value);
-  }
-  markBoundsDirty(true);
 }

@@ -1,35 +1,20 @@
 #include "vrml/nodes/grouping/VrmlNodeSwitch.h"
 
-#include "vrml/core/VrmlNodeTypeDecl.h"
-#include "vrml/nodes/base/VrmlNodeFieldAccess.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
 
-#include <cstring>
-
 VrmlNodeSwitch::VrmlNodeSwitch(VrmlScene* scene)
-    : VrmlNodeChild(scene), whichChoice_(-1) {
+    : VrmlNodeClass(scene), whichChoice_(-1) {
   markBoundsDirty(true);
 }
 
-VrmlNodeSwitch::~VrmlNodeSwitch() = default;
-
-VrmlNodeTypeDecl* VrmlNodeSwitch::declareType(VrmlNodeTypeDecl* t) {
-  static VrmlNodeTypeDecl* shared = nullptr;
-  if (!t) {
-    if (shared) return shared;
-    // Held for the life of the process, never released.
-    shared = t = (new VrmlNodeTypeDecl("Switch", &VrmlNodeSwitch::construct))->retain();
-  }
-  t->declareExposedField("choice", VrmlField::MFNODE);
-  t->declareExposedField("whichChoice", VrmlField::SFINT32, VrmlSFInt32(-1));
-  return t;
+const VrmlFieldTable& VrmlNodeSwitch::fieldTable() {
+  using S = VrmlNodeSwitch;
+  static const VrmlFieldTable table = VrmlFieldTable("Switch", {
+      vrmlExposedField<&S::choice_>("choice"),
+      vrmlExposedField<&S::whichChoice_>("whichChoice", VrmlSFInt32(-1)),
+  }).boundsDirtyAfterAssign();
+  return table;
 }
-
-VrmlNode* VrmlNodeSwitch::construct(VrmlScene* scene) { return new VrmlNodeSwitch(scene); }
-
-VrmlNodeTypeDecl* VrmlNodeSwitch::typeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeSwitch::copyNode() const { return new VrmlNodeSwitch(*this); }
 
 void VrmlNodeSwitch::addToScene(VrmlScene* scene, const char* relativeUrl) {
   VrmlNode::addToScene(scene, relativeUrl);
@@ -61,26 +46,3 @@ void VrmlNodeSwitch::accumTrans(VrmlNode* transform) {
 }
 
 VrmlNode* VrmlNodeSwitch::enclosingTransform() const { return enclosingTransform_; }
-
-const VrmlField* VrmlNodeSwitch::fieldValue(const char* name) const {
-  if (name) {
-    if (std::strcmp(name, "choice") == 0) return &choice_;
-    if (std::strcmp(name, "whichChoice") == 0) return &whichChoice_;
-  }
-  return VrmlNodeChild::fieldValue(name);
-}
-
-void VrmlNodeSwitch::assignField(const char* name, const VrmlField* value) {
-  if (!name || !value) {
-    markBoundsDirty(true);
-    return;
-  }
-  if (std::strcmp(name, "choice") == 0) {
-    vrmlAssignField(*this, name, choice_, value);
-  } else if (std::strcmp(name, "whichChoice") == 0) {
-    vrmlAssignField(*this, name, whichChoice_, value);
-  } else {
-    VrmlNodeChild::assignField(name, value);
-  }
-  markBoundsDirty(true);
-}
