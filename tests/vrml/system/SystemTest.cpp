@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -33,11 +34,17 @@ TEST(System, ActiveSystemStartsAtTheBaseClass) {
 }
 
 TEST(System, CurrentTimeIsWallClockInWholeMilliseconds) {
-  const double before = double(std::time(nullptr));
+  // The same clock as the engine's: std::time reads a coarser one that can
+  // lag a few milliseconds behind it across a second's boundary.
+  const auto wall = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const double before = wall();
   const double now = activeSystem->currentTime();
-  const double after = double(std::time(nullptr));
-  EXPECT_GE(now, before);
-  EXPECT_LT(now, after + 1.0);
+  const double after = wall();
+  // Cut to whole milliseconds, so up to one below the moment it was read.
+  EXPECT_GE(now, before - 0.001);
+  EXPECT_LE(now, after + 1e-6);  // and a double that large is good to about 1e-7
   const double ms = now * 1000.0;
   EXPECT_NEAR(ms, std::round(ms), 0.01);
 }
