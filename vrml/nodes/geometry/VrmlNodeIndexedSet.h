@@ -1,29 +1,26 @@
 #ifndef LM_VRML_NODES_VRMLNODEINDEXEDSET_H
 #define LM_VRML_NODES_VRMLNODEINDEXEDSET_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // The fields the two indexed sets share: points and colours chosen by
-// index lists.
-class VrmlNodeIndexedSet : public VrmlNodeGeometry {
+// index lists. Interface: eventIns MFInt32 set_colorIndex, set_coordIndex;
+// exposedFields SFNode color (a Color), coord (a Coordinate); fields MFInt32
+// colorIndex, SFBool colorPerVertex (declared TRUE), MFInt32 coordIndex.
+// IndexedLineSet declares it as this part; IndexedFaceSet takes the entries
+// into its own order.
+class VrmlNodeIndexedSet : public VrmlNodePart<VrmlNodeIndexedSet, VrmlNodeGeometry> {
 public:
-  ~VrmlNodeIndexedSet() override;
-
-  // Declares the shared part of the interface into t (non-null) and
-  // answers it.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
+  static const VrmlFieldTable& fieldTable();
 
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   bool isChanged() const override;
   void clearVisited() override;
   void propagateChange(VrmlAncestorPath& path, int flags) override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
   // The Color node held in color (through a PROTO instance), or null.
   VrmlNodeColor* colorNode() const override;
 
@@ -40,6 +37,9 @@ public:
 protected:
   explicit VrmlNodeIndexedSet(VrmlScene* scene = nullptr);
   VrmlNodeIndexedSet(const VrmlNodeIndexedSet& other) = default;
+  // One of the shared entries, for a set that declares them in its own
+  // order.
+  static const VrmlFieldEntry& indexedSetField(const char* name) { return fieldTable().entry(name); }
   // The node-valued members, for the derived classes' copies.
   VrmlSFNode* colorField() noexcept { return &color_; }
   VrmlSFNode* coordField() noexcept { return &coord_; }

@@ -1,11 +1,10 @@
 #ifndef LM_VRML_NODES_VRMLNODEANCHOR_H
 #define LM_VRML_NODES_VRMLNODEANCHOR_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // A Group whose children are a link: picking them follows the url, to a
@@ -14,23 +13,11 @@ class VrmlScene;
 // Type "Anchor". Its own fields are reached by their exact names, a value of
 // the wrong type refused with the field-type message; the Group fields
 // behave as in Group.
-class VrmlNodeAnchor : public VrmlNodeGroup {
+class VrmlNodeAnchor : public VrmlNodeClass<VrmlNodeAnchor, VrmlNodeGroup> {
 public:
   explicit VrmlNodeAnchor(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeAnchor(const VrmlNodeAnchor& other) = default;
-  ~VrmlNodeAnchor() override;
 
-  // The shared "Anchor" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
-
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
+  static const VrmlFieldTable& fieldTable();
 
   // The field values.
   const VrmlSFString& description() const noexcept { return description_; }

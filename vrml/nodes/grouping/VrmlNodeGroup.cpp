@@ -1,7 +1,6 @@
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 
 #include "viewer/core/Viewer.h"
-#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/math/VrmlRenderState.h"
 #include "vrml/nodes/base/VrmlNodeCasts.h"
 #include "vrml/nodes/sensors/VrmlNodeCylinderSensor.h"
@@ -39,28 +38,23 @@ bool isLightOrPointerSensor(VrmlNode* n) {
 
 }  // namespace
 
-VrmlNodeGroup::VrmlNodeGroup(VrmlScene* scene) : VrmlNodeChild(scene), bboxSize_(-1.0f, -1.0f, -1.0f) {
+VrmlNodeGroup::VrmlNodeGroup(VrmlScene* scene) : VrmlNodeClass(scene), bboxSize_(-1.0f, -1.0f, -1.0f) {
   markBoundsDirty(true);
 }
 
 VrmlNodeGroup::~VrmlNodeGroup() = default;
 
-VrmlNodeTypeDecl* VrmlNodeGroup::declareType(VrmlNodeTypeDecl* t) {
-  static VrmlNodeTypeDecl* shared = nullptr;
-  if (!t) {
-    if (shared) return shared;
-    // Held for the life of the process, never released.
-    shared = t = (new VrmlNodeTypeDecl("Group", &VrmlNodeGroup::construct))->retain();
-  }
-  t->declareEventIn("addChildren", VrmlField::MFNODE);
-  t->declareEventIn("removeChildren", VrmlField::MFNODE);
-  t->declareExposedField("children", VrmlField::MFNODE);
-  t->declareField("bboxCenter", VrmlField::SFVEC3F);
-  t->declareField("bboxSize", VrmlField::SFVEC3F, VrmlSFVec3f(-1.0f, -1.0f, -1.0f));
-  return t;
+const VrmlFieldTable& VrmlNodeGroup::fieldTable() {
+  using S = VrmlNodeGroup;
+  static const VrmlFieldTable table = VrmlFieldTable("Group", {
+      vrmlEventIn("addChildren", VrmlField::MFNODE),
+      vrmlEventIn("removeChildren", VrmlField::MFNODE),
+      vrmlExposedField<&S::children_>("children"),
+      vrmlField<&S::bboxCenter_>("bboxCenter"),
+      vrmlField<&S::bboxSize_>("bboxSize", VrmlSFVec3f(-1.0f, -1.0f, -1.0f)),
+  }).reachedByFieldName();
+  return table;
 }
-
-VrmlNode* VrmlNodeGroup::construct(VrmlScene* scene) { return new VrmlNodeGroup(scene); }
 
 // ---- VrmlNode ----
 
@@ -70,18 +64,6 @@ void VrmlNodeGroup::setOwnerProto(VrmlNodeProto* proto) {
   VrmlNode::setOwnerProto(proto);
   vrmlSetOwnerProtoIn({&children_}, proto);
 }
-
-const VrmlField* VrmlNodeGroup::fieldByName(const char* name) const {
-  if (!name) return nullptr;
-  if (std::strcmp(name, "children") == 0) return &children_;
-  if (std::strcmp(name, "bboxCenter") == 0) return &bboxCenter_;
-  if (std::strcmp(name, "bboxSize") == 0) return &bboxSize_;
-  return nullptr;
-}
-
-VrmlNodeTypeDecl* VrmlNodeGroup::typeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeGroup::copyNode() const { return new VrmlNodeGroup(*this); }
 
 void VrmlNodeGroup::copyChildNodes(VrmlDefScope* scope) {
   vrmlCopyChildNodesIn({&children_}, scope);

@@ -4,10 +4,10 @@
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/math/VrmlBSphere.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
+#include "vrml/nodes/base/VrmlNodeClass.h"
 
 class Viewer;
 class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlRenderState;
 class VrmlScene;
 
@@ -25,7 +25,7 @@ class VrmlScene;
 // is, or contains, the group is refused wherever children arrive (the
 // addChildren eventIn and call, and assignments of children), with an error
 // message. Such a cycle would make every walk over the children endless.
-class VrmlNodeGroup : public VrmlNodeChild {
+class VrmlNodeGroup : public VrmlNodeClass<VrmlNodeGroup, VrmlNodeChild> {
 public:
   explicit VrmlNodeGroup(VrmlScene* scene = nullptr);
   // Every field value and the state: the children are shared (referenced),
@@ -35,18 +35,11 @@ public:
   // has no viewer to give it to.
   ~VrmlNodeGroup() override;
 
-  // The shared "Group" descriptor for a null t, made on the first call;
-  // otherwise the Group interface is declared into t (the base part of the
-  // derived grouping nodes), which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new Group for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  // Also the base part of the derived grouping nodes' interfaces.
+  static const VrmlFieldTable& fieldTable();
 
   // ---- VrmlNode ----
   void setOwnerProto(VrmlNodeProto* proto) override;
-  const VrmlField* fieldByName(const char* name) const override;
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void copyChildNodes(VrmlDefScope* scope) override;
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   bool isChanged() const override;

@@ -1,12 +1,9 @@
 #include "vrml/nodes/grouping/VrmlNodeTransform.h"
 
 #include "viewer/core/Viewer.h"
-#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/math/VrmlRenderState.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
 #include "vrml/scene/VrmlScene.h"
-
-#include <cstring>
 
 namespace {
 
@@ -33,44 +30,21 @@ Mat4d scalingOf(double x, double y, double z) {
 }  // namespace
 
 VrmlNodeTransform::VrmlNodeTransform(VrmlScene* scene)
-    : VrmlNodeGroup(scene), scale_(1.0f, 1.0f, 1.0f), local_(computeLocal()) {
+    : VrmlNodeClass(scene), scale_(1.0f, 1.0f, 1.0f), local_(computeLocal()) {
   markBoundsDirty(true);
 }
 
-VrmlNodeTransform::~VrmlNodeTransform() = default;
-
-VrmlNodeTypeDecl* VrmlNodeTransform::declareType(VrmlNodeTypeDecl* t) {
-  static VrmlNodeTypeDecl* shared = nullptr;
-  if (!t) {
-    if (shared) return shared;
-    // Held for the life of the process, never released.
-    shared = t = (new VrmlNodeTypeDecl("Transform", &VrmlNodeTransform::construct))->retain();
-  }
-  VrmlNodeGroup::declareType(t);
-  t->declareExposedField("center", VrmlField::SFVEC3F);
-  t->declareExposedField("rotation", VrmlField::SFROTATION);
-  t->declareExposedField("scale", VrmlField::SFVEC3F, VrmlSFVec3f(1.0f, 1.0f, 1.0f));
-  t->declareExposedField("scaleOrientation", VrmlField::SFROTATION);
-  t->declareExposedField("translation", VrmlField::SFVEC3F);
-  return t;
+const VrmlFieldTable& VrmlNodeTransform::fieldTable() {
+  using S = VrmlNodeTransform;
+  static const VrmlFieldTable table = VrmlFieldTable("Transform", {
+      vrmlExposedField<&S::center_>("center"),
+      vrmlExposedField<&S::rotation_>("rotation"),
+      vrmlExposedField<&S::scale_>("scale", VrmlSFVec3f(1.0f, 1.0f, 1.0f)),
+      vrmlExposedField<&S::scaleOrientation_>("scaleOrientation"),
+      vrmlExposedField<&S::translation_>("translation"),
+  }).basePart(&VrmlNodeGroup::declareType).reachedByFieldName();
+  return table;
 }
-
-VrmlNode* VrmlNodeTransform::construct(VrmlScene* scene) { return new VrmlNodeTransform(scene); }
-
-const VrmlField* VrmlNodeTransform::fieldByName(const char* name) const {
-  if (name) {
-    if (std::strcmp(name, "center") == 0) return &center_;
-    if (std::strcmp(name, "rotation") == 0) return &rotation_;
-    if (std::strcmp(name, "scale") == 0) return &scale_;
-    if (std::strcmp(name, "scaleOrientation") == 0) return &scaleOrientation_;
-    if (std::strcmp(name, "translation") == 0) return &translation_;
-  }
-  return VrmlNodeGroup::fieldByName(name);
-}
-
-VrmlNodeTypeDecl* VrmlNodeTransform::typeDecl() const { return declareType(nullptr); }
-
-VrmlNode* VrmlNodeTransform::copyNode() const { return new VrmlNodeTransform(*this); }
 
 void VrmlNodeTransform::fieldChanged(const char*, const VrmlField*) {
   markBoundsDirty(true);

@@ -1,6 +1,7 @@
 #ifndef LM_VRML_NODES_VRMLNODETRANSFORM_H
 #define LM_VRML_NODES_VRMLNODETRANSFORM_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/math/Mat4d.h"
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 
@@ -16,24 +17,14 @@
 // Type "Transform". Fields are reached through fieldByName, its own five
 // first and then Group's; every accepted assignment makes the cached matrix
 // stale and the bounds dirty.
-class VrmlNodeTransform : public VrmlNodeGroup {
+class VrmlNodeTransform : public VrmlNodeClass<VrmlNodeTransform, VrmlNodeGroup> {
 public:
   // The fields at their VRML97 defaults: the identity.
   explicit VrmlNodeTransform(VrmlScene* scene = nullptr);
-  // Everything, the cached matrix and the display objects included.
-  VrmlNodeTransform(const VrmlNodeTransform& other) = default;
-  ~VrmlNodeTransform() override;
 
-  // The shared "Transform" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new Transform for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  static const VrmlFieldTable& fieldTable();
 
   // ---- VrmlNode ----
-  const VrmlField* fieldByName(const char* name) const override;
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void fieldChanged(const char* name, const VrmlField* value) override;
   // Culls with its own sphere, then opens a grouping level with its fields
   // pushed and renders its children inside (with the modelview carried

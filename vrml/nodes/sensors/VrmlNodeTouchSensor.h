@@ -1,10 +1,10 @@
 #ifndef LM_VRML_NODES_VRMLNODETOUCHSENSOR_H
 #define LM_VRML_NODES_VRMLNODETOUCHSENSOR_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
 
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // Tells when the pointer is over its group's geometry, pressed on it and
@@ -13,21 +13,12 @@ class VrmlScene;
 // Type "TouchSensor". Fields (and the eventOut values, under their bare
 // names) are reached through fieldByName: a value of another type is ignored
 // without a message.
-class VrmlNodeTouchSensor : public VrmlNodeChild {
+class VrmlNodeTouchSensor : public VrmlNodeClass<VrmlNodeTouchSensor, VrmlNodeChild> {
 public:
   explicit VrmlNodeTouchSensor(VrmlScene* scene = nullptr);
-  VrmlNodeTouchSensor(const VrmlNodeTouchSensor& other) = default;
-  ~VrmlNodeTouchSensor() override;
 
-  // The shared "TouchSensor" descriptor for a null t, made on the first
-  // call; otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  static const VrmlFieldTable& fieldTable();
 
-  const VrmlField* fieldByName(const char* name) const override;
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* enclosingTransform() const override;
 

@@ -1,40 +1,29 @@
 #ifndef LM_VRML_NODES_VRMLNODESOUND_H
 #define LM_VRML_NODES_VRMLNODESOUND_H
 
+#include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
 class VrmlDefScope;
-class VrmlNodeTypeDecl;
 class VrmlScene;
 
 // A sound source placed in the world. Nothing is played: the node keeps
 // its fields and its source.
 //
-// Type "Sound". Fields are reached by their exact names; a value of the
-// wrong type is refused with the field-type message.
-class VrmlNodeSound : public VrmlNodeChild {
+// Type "Sound"; source takes null, an AudioClip, a MovieTexture or a PROTO
+// instance.
+class VrmlNodeSound : public VrmlNodeClass<VrmlNodeSound, VrmlNodeChild> {
 public:
   explicit VrmlNodeSound(VrmlScene* scene = nullptr);
-  // Every field value and the state; held nodes are shared (referenced).
-  VrmlNodeSound(const VrmlNodeSound& other) = default;
-  ~VrmlNodeSound() override;
 
-  // The shared "Sound" descriptor for a null t, made on the first call;
-  // otherwise the interface is declared into t, which is answered.
-  static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
-  // The creator the descriptor holds: a new node for the scene.
-  static VrmlNode* construct(VrmlScene* scene);
+  static const VrmlFieldTable& fieldTable();
 
-  VrmlNodeTypeDecl* typeDecl() const override;
-  VrmlNode* copyNode() const override;
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   bool isChanged() const override;
   void clearVisited() override;
   void copyChildNodes(VrmlDefScope* scope) override;
   void propagateChange(VrmlAncestorPath& path, int flags) override;
-  const VrmlField* fieldValue(const char* name) const override;
-  void assignField(const char* name, const VrmlField* value) override;
 
   // The field values.
   const VrmlSFVec3f& direction() const noexcept { return direction_; }
@@ -49,9 +38,6 @@ public:
   const VrmlSFBool& spatialize() const noexcept { return spatialize_; }
 
 private:
-  // source takes null, an AudioClip, a MovieTexture or a PROTO instance.
-  void assignSource(const VrmlField* value);
-
   VrmlSFVec3f direction_;
   VrmlSFFloat intensity_;
   VrmlSFVec3f location_;
