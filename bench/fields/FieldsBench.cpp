@@ -93,7 +93,8 @@ void BM_FormatFloatsPlainToChars(benchmark::State& state) {
     char* p = out.data();
     char* const end = p + out.size();
     for (float f : data) {
-      p = std::to_chars(p, end, f, std::chars_format::general, 6).ptr;
+      // The shortest text that reads back, as the field text is.
+      p = std::to_chars(p, end, f).ptr;
       *p++ = ' ';
     }
     bytes = std::size_t(p - out.data());

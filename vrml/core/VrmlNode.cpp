@@ -96,7 +96,7 @@ std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
       return os << typeNameOf(t) << " { }";
     }
   }
-  if (scene_) printSerial_ = scene_->writePass();
+  printSerial_ = currentWritePass();
   if (printing_) {
     activeSystem->reportWarning("Reference to unnamed node can't be saved.");
     return os << typeNameOf(t) << " { }";
@@ -104,8 +104,16 @@ std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
   printing_ = true;
   if (hasDefName() && !isInternalName(defName_)) os << "DEF " << defName_ << ' ';
   os << typeNameOf(t) << " {";
-  if (t)
+  if (t) {
     for (const VrmlInterfaceDecl& d : t->fields()) printFieldOrIS(os, d.name(), indent);
+    // IS lines on eventIns and eventOuts: without them the instances of a
+    // saved PROTO no longer take or send those events.
+    for (const VrmlISRecord& r : isRecords_) {
+      if (t->fieldType(r.fieldName.c_str())) continue;
+      os << '\n';
+      blanks(os, indent + 2) << r.fieldName << " IS " << r.interfaceName;
+    }
+  }
   os << '\n';
   blanks(os, indent) << '}';
   printing_ = false;
@@ -119,17 +127,35 @@ std::ostream& VrmlNode::writeSimpleChain(std::ostream& os) const {
   const bool written = writtenInThisPass();
   const bool named = hasDefName() && !isInternalName(defName_);
   if ((written && named) || printing_) return os << "E" << (named ? defName_ : "") << "#" << "#";
-  if (scene_) printSerial_ = scene_->writePass();
+  printSerial_ = currentWritePass();
   printing_ = true;
   writeSimpleChainRecord(os);
   printing_ = false;
   return os;
 }
 
+namespace {
+// The open detached write pass (0: none) and the last one opened.
+std::uint32_t gDetachedPass = 0;
+std::uint32_t gDetachedPassCount = 0;
+}  // namespace
+
+VrmlNode::DetachedWritePass::DetachedWritePass() noexcept : enclosing_(gDetachedPass) {
+  if (++gDetachedPassCount == 0) ++gDetachedPassCount;
+  gDetachedPass = gDetachedPassCount;
+}
+
+VrmlNode::DetachedWritePass::~DetachedWritePass() { gDetachedPass = enclosing_; }
+
+std::uint32_t VrmlNode::currentWritePass() const noexcept {
+  return scene_ ? scene_->writePass() : gDetachedPass;
+}
+
 bool VrmlNode::writtenInThisPass() const noexcept {
   // Pass 0 is no write at all (a node printed on its own, before the world
   // was ever written): nothing counts as written then.
-  return scene_ && scene_->writePass() != 0 && printSerial_ == scene_->writePass();
+  const std::uint32_t pass = currentWritePass();
+  return pass != 0 && printSerial_ == pass;
 }
 
 void VrmlNode::writeSimpleChainRecord(std::ostream& os) const {
@@ -471,15 +497,27 @@ std::ostream& VrmlNode::printFieldLine(std::ostream& os, int indent, const char*
 std::ostream& VrmlNode::printFieldOrIS(std::ostream& os, const char* fieldName, int indent) const {
   const VrmlField* v = fieldValue(fieldName);
   if (!v) return os;
-  const VrmlNodeTypeDecl* t = typeDecl();
-  const VrmlField* declared = t ? t->defaultValue(fieldName) : nullptr;
   const VrmlISRecord* is = findISRecord(fieldName);
-  if (!is && declared && declared->equals(*v)) return os;
+  if (!is && isLeftOut(fieldName, *v)) return os;
   os << '\n';
   blanks(os, indent + 2) << fieldName;
   if (is) return os << " IS " << is->interfaceName;
   os << ' ';
   return v->printValue(os, indent + 4);
+}
+
+bool VrmlNode::isLeftOut(const char* fieldName, const VrmlField& value) const {
+  // Left out, the field reads back as the value a new node starts with; the
+  // declared default alone would drop values that equal it but not the start
+  // (collide FALSE), and the text would read back wrong. Requiring both keeps
+  // every field written that was written before, so a saved world saves to
+  // the same text.
+  const VrmlNodeTypeDecl* t = typeDecl();
+  if (!t) return false;
+  const VrmlField* declared = t->defaultValue(fieldName);
+  if (!declared || !declared->equals(value)) return false;
+  const VrmlField* start = t->startValue(fieldName);
+  return start && start->equals(value);
 }
 
 // ---- IS records ----

@@ -223,6 +223,21 @@ public:
   // (written "name IS interface"). Nothing for a field without a value.
   std::ostream& printFieldOrIS(std::ostream& os, const char* fieldName, int indent) const;
 
+  // A write pass for nodes that belong to no world (a PROTO body being
+  // written), open while alive: within it a node written again is written
+  // "USE name", as within a world's pass. Passes nest; the enclosing one
+  // goes on when an inner one closes.
+  class DetachedWritePass {
+  public:
+    DetachedWritePass() noexcept;
+    ~DetachedWritePass();
+    DetachedWritePass(const DetachedWritePass&) = delete;
+    DetachedWritePass& operator=(const DetachedWritePass&) = delete;
+
+  private:
+    std::uint32_t enclosing_;
+  };
+
   // ---- IS records and PROTO links ----
 
   void addISRecord(const char* fieldName, const char* interfaceName);
@@ -251,6 +266,11 @@ private:
   void setInternalName(std::string name) { defName_ = std::move(name); }
   void writeSimpleChainRecord(std::ostream& os) const;
   bool writtenInThisPass() const noexcept;
+  // The write pass the node is written in now: its world's, or for a node of
+  // no world the open detached pass; 0 for none.
+  std::uint32_t currentWritePass() const noexcept;
+  // Whether printFieldOrIS leaves the field's value out.
+  bool isLeftOut(const char* fieldName, const VrmlField& value) const;
 
   int refCount_ = 0;
   std::string defName_;

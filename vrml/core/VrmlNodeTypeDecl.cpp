@@ -82,6 +82,7 @@ VrmlNodeTypeDecl::~VrmlNodeTypeDecl() {
   implementation_.reset();
   releaseISNodes();
   scope_.reset();
+  if (startNode_) startNode_->release();
 }
 
 void VrmlNodeTypeDecl::releaseISNodes() noexcept {
@@ -211,6 +212,16 @@ VrmlFieldTypeCode VrmlNodeTypeDecl::exposedFieldType(const char* name) const {
 const VrmlField* VrmlNodeTypeDecl::defaultValue(const char* fieldName) const {
   const VrmlInterfaceDecl* d = findDecl(fields_, fieldName);
   return d ? d->defaultValue() : nullptr;
+}
+
+const VrmlField* VrmlNodeTypeDecl::startValue(const char* fieldName) const {
+  if (!creator_) return defaultValue(fieldName);
+  if (!startNode_) {
+    startNode_ = creator_(nullptr);
+    if (!startNode_) return nullptr;
+    startNode_->retain();
+  }
+  return startNode_->fieldValue(fieldName);
 }
 
 const VrmlISTargetList* VrmlNodeTypeDecl::isTargets(const char* interfaceName) const {
@@ -365,6 +376,9 @@ std::ostream& VrmlNodeTypeDecl::printDeclaration(std::ostream& os, int indent) c
     printExternDeclaration(os, indent);
     return os;
   }
+  // Body nodes belong to no world: this pass is what writes a node the body
+  // reaches again as "USE name", keeping the sharing.
+  const VrmlNode::DetachedWritePass pass;
   blanks(os, indent);
   if (implementation_)
     for (int i = 0; i < implementation_->size(); ++i)

@@ -143,6 +143,13 @@ public:
   VrmlFieldTypeCode exposedFieldType(const char* name) const;
   // The field's default, or null.
   const VrmlField* defaultValue(const char* fieldName) const;
+  // The value the field has in a node just made of this type, or null when
+  // no such node holds one: for a type with a creator the value its class
+  // starts with (read from one node made on first use and kept for the
+  // type's life), for a PROTO type its default. A field left out of a
+  // node's text reads back as this value, which may differ from the
+  // declared default (a Collision starts colliding, a TimeSensor enabled).
+  const VrmlField* startValue(const char* fieldName) const;
   // The IS targets of the first field of that name, else of the first
   // eventIn, else of the first eventOut; null when none is declared.
   const VrmlISTargetList* isTargets(const char* interfaceName) const;
@@ -190,6 +197,9 @@ private:
   std::unique_ptr<VrmlMFNode> implementation_;
   // The nodes IS lines name, one reference per line (see addIS).
   std::vector<VrmlNode*> isNodes_;
+  // The node startValue reads (made by the creator on first use; one
+  // reference). It holds no reference on the type, so none is circular.
+  mutable VrmlNode* startNode_ = nullptr;
   std::unique_ptr<VrmlMFString> urls_;
   std::unique_ptr<VrmlSFString> actualUrl_;
   std::unique_ptr<Doc2> relativeDoc_;

@@ -1,5 +1,6 @@
 #include "vrml/fields/VrmlFieldHost.h"
 
+#include "vrml/fields/VrmlFieldText.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/fields/VrmlHostConvert.h"
 
@@ -53,14 +54,14 @@ std::unique_ptr<VrmlField> tuplesFromDoubles(std::size_t width, std::size_t coun
   if (count % width != 0 || count > std::size_t(INT32_MAX)) return nullptr;
   auto f = std::make_unique<MF>(int(count / width));
   float* out = f->writableValues();
-  for (std::size_t i = 0; i < count; ++i) out[i] = float(values[i]);
+  for (std::size_t i = 0; i < count; ++i) out[i] = vrmlFloatFromDouble(values[i]);
   return f;
 }
 }  // namespace
 
 std::unique_ptr<VrmlField> fieldFromDoubles(VrmlFieldTypeCode type, std::size_t count, const double* values) {
   if (count && !values) return nullptr;
-  const auto f = [&](std::size_t i) { return float(values[i]); };
+  const auto f = [&](std::size_t i) { return vrmlFloatFromDouble(values[i]); };
   switch (type) {
     case VrmlField::SFBOOL:
       // Anything but 0 is TRUE, NaN included.

@@ -4,8 +4,10 @@
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/fields/VrmlHostConvert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ostream>
 
 VrmlFloatFormat VrmlFloatFormat::of(const std::ios_base& stream) noexcept {
@@ -24,8 +26,72 @@ VrmlFloatFormat VrmlFloatFormat::of(const std::ios_base& stream) noexcept {
     f.format = std::chars_format::general;
     if (f.precision == 0) f.precision = 1;  // as printf's %g
   }
+  f.roundTrip = f.format == std::chars_format::general && !f.hex && p == 6;
   return f;
 }
+
+float vrmlFloatFromDouble(double value) noexcept {
+  const float f = float(value);
+  if (!std::isinf(f)) return f;
+  return std::signbit(value) ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+}
+
+namespace {
+// Whether the text reads back to the value the way the reader reads it: as
+// a double, then narrowed.
+bool readsBackAs(const char* first, const char* end, float value) noexcept {
+  double back = 0.0;
+  const auto r = std::from_chars(first, end, back, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == end && vrmlFloatFromDouble(back) == value;
+}
+
+// The general form (as printf's %g) with the fewest significant digits, at
+// least six, that reads back to the value.
+char* formatFloatRoundTrip(char* first, char* last, float value) noexcept {
+  if (std::isnan(value)) value = 0.0f;
+  if (std::isinf(value)) value = vrmlFloatFromDouble(double(value));
+  constexpr int kMostDigits = 9;  // nine significant digits hold every float
+  if (std::fabs(value) >= std::numeric_limits<float>::min()) {
+    // The shortest digits that read back (digits d, exponent e) laid out as
+    // %g lays out that many, or six when fewer do: for a normal float six
+    // or fewer shortest digits are exactly what %.6g writes.
+    char sci[32];
+    char* const sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
+    char digits[16];
+    int n = 0;
+    const char* p = sci;
+    for (; p < sciEnd && *p != 'e'; ++p)
+      if (*p != '.') digits[n++] = *p;
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
+    const int precision = n < 6 ? 6 : n;
+    char* out = first;
+    if (value < 0) *out++ = '-';
+    if (exponent < -4 || exponent >= precision) {
+      out = std::copy(sci, sciEnd, out);
+    } else if (exponent >= 0) {
+      for (int i = 0; i <= exponent; ++i) *out++ = i < n ? digits[i] : '0';
+      if (n > exponent + 1) {
+        *out++ = '.';
+        out = std::copy(digits + exponent + 1, digits + n, out);
+      }
+    } else {
+      *out++ = '0';
+      *out++ = '.';
+      for (int i = -1; i > exponent; --i) *out++ = '0';
+      out = std::copy(digits, digits + n, out);
+    }
+    if (readsBackAs(first, out, value)) return out;
+  }
+  // Zero, subnormal values (whose shortest digits are fewer than %.6g
+  // writes) and the odd text that does not read back through a double.
+  for (int digits = 6; digits < kMostDigits; ++digits) {
+    char* const end = std::to_chars(first, last, value, std::chars_format::general, digits).ptr;
+    if (readsBackAs(first, end, value)) return end;
+  }
+  return std::to_chars(first, last, value, std::chars_format::general, kMostDigits).ptr;
+}
+}  // namespace
 
 char* vrmlFormatFloat(char* first, float value, const VrmlFloatFormat& fmt) noexcept {
   char* const last = first + kVrmlNumberTextMax;
@@ -37,6 +103,7 @@ char* vrmlFormatFloat(char* first, float value, const VrmlFloatFormat& fmt) noex
     *p++ = 'x';
     return std::to_chars(p, last, std::fabs(value), std::chars_format::hex).ptr;
   }
+  if (fmt.roundTrip) return formatFloatRoundTrip(first, last, value);
   const auto r = fmt.hex ? std::to_chars(first, last, value, std::chars_format::hex)
                          : std::to_chars(first, last, value, fmt.format, fmt.precision);
   if (r.ec == std::errc()) return r.ptr;
@@ -44,6 +111,8 @@ char* vrmlFormatFloat(char* first, float value, const VrmlFloatFormat& fmt) noex
 }
 
 char* vrmlFormatDouble(char* first, double value) noexcept {
+  if (std::isnan(value)) value = 0.0;
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
   return std::to_chars(first, first + kVrmlNumberTextMax, value).ptr;
 }
 
@@ -158,10 +227,11 @@ inline __attribute__((always_inline)) const char* readNumber(const char* p, cons
       if (r.ec == std::errc::invalid_argument) return nullptr;
       if (r.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone: tiny values round to 0, huge
-        // ones to infinity.
+        // ones to the largest finite double (a field of floats narrows it
+        // to the largest float).
         const char* e = q;
         while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
-        value = (e < r.ptr && e + 1 < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
+        value = (e < r.ptr && e + 1 < r.ptr && e[1] == '-') ? 0.0 : std::numeric_limits<double>::max();
       }
       q = r.ptr;
     }
@@ -224,7 +294,7 @@ template <class MF>
 std::unique_ptr<VrmlField> parseFloatTuples(const char* text, std::size_t length, std::size_t width) {
   std::vector<float> values;
   values.reserve(length / 8 + 16);
-  if (!readNumberList(text, length, [&](double v) { values.push_back(float(v)); })) return nullptr;
+  if (!readNumberList(text, length, [&](double v) { values.push_back(vrmlFloatFromDouble(v)); })) return nullptr;
   if (values.size() % width != 0 || values.size() > std::size_t(INT32_MAX)) return nullptr;
   auto f = std::make_unique<MF>(int(values.size() / width));
   if (!values.empty()) std::memcpy(f->writableValues(), values.data(), values.size() * sizeof(float));

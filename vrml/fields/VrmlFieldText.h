@@ -18,10 +18,21 @@
 
 // How floats are written: taken from a stream's floatfield and precision so
 // that callers keep choosing the format with the usual manipulators.
+//
+// A stream left at its default (general, six digits) writes every float in
+// the shortest general form that reads back to the same float: six
+// significant digits when they hold the value (so 0.1, 1.5708 and 2 print as
+// always), else seven, eight or nine. A world written that way reads back
+// exactly; six digits alone move 4512345.5 to 4512350 on every save. In that
+// form the values no text reads back as are written as the ones the reader
+// gives for an overflowing text: an infinity as the largest finite float of
+// its sign, and a NaN (which nothing reads back as) as 0. Any other stream
+// format is followed exactly.
 struct VrmlFloatFormat {
   std::chars_format format = std::chars_format::general;
   int precision = 6;  // significant digits (general) or digits after the point
   bool hex = false;   // std::hexfloat: shortest hexadecimal form, no precision
+  bool roundTrip = true;  // the stream's default: see above
 
   static VrmlFloatFormat of(const std::ios_base& stream) noexcept;
 };
@@ -36,8 +47,15 @@ constexpr std::size_t kVrmlNumberTextMax = 128;
 char* vrmlFormatFloat(char* first, float value, const VrmlFloatFormat& fmt) noexcept;
 // Doubles (times) are written in the shortest form (fixed or exponent,
 // whichever is shorter) that reads back to the
-// same double, so that a saved world keeps e.g. startTime 1.7e9 exactly.
+// same double, so that a saved world keeps e.g. startTime 1.7e9 exactly. An
+// infinity is written as the largest finite double of its sign and a NaN as
+// 0, as in the round-trip float form.
 char* vrmlFormatDouble(char* first, double value) noexcept;
+
+// The float a number read from VRML text (as a double) stands for: a value
+// beyond the float range is the largest finite float of its sign, as an
+// overflowing number text reads; a NaN stays NaN.
+float vrmlFloatFromDouble(double value) noexcept;
 char* vrmlFormatInt(char* first, std::int64_t value) noexcept;
 
 // Collects text for one stream and hands it over in large pieces: writing a

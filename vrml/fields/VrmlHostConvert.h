@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace vrml_host {
@@ -27,29 +28,38 @@ inline std::int32_t truncToInt32(double v) noexcept {
 inline std::int32_t roundToInt32(double v) noexcept { return truncToInt32(v < 0 ? v - 0.5 : v + 0.5); }
 
 // ---- element conversions from host values; each leaves the target alone
-// for a NaN ----
+// for a NaN or an infinity, which no text of a saved world could hold ----
 template <class S>
-inline bool isNaNValue(S v) noexcept {
-  if constexpr (std::is_floating_point_v<S>) return std::isnan(v);
+inline bool isNonFinite(S v) noexcept {
+  if constexpr (std::is_floating_point_v<S>) return !std::isfinite(v);
   return false;
+}
+
+// A finite value into a float; beyond the float range it is the largest
+// finite float of its sign.
+template <class S>
+inline float toFiniteFloat(S v) noexcept {
+  const float f = float(v);
+  if (!std::isinf(f)) return f;
+  return v < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
 }
 
 struct ToBool {
   template <class S>
   void operator()(S v, bool& d) const noexcept {
-    if (!isNaNValue(v)) d = v != 0;
+    if (!isNonFinite(v)) d = v != 0;
   }
 };
 struct ToFloat {
   template <class S>
   void operator()(S v, float& d) const noexcept {
-    if (!isNaNValue(v)) d = float(v);
+    if (!isNonFinite(v)) d = toFiniteFloat(v);
   }
 };
 struct ToUnitFloat {
   template <class S>
   void operator()(S v, float& d) const noexcept {
-    if (isNaNValue(v)) return;
+    if (isNonFinite(v)) return;
     d = v <= 0 ? 0.0f : (v >= 1 ? 1.0f : float(v));
   }
 };
@@ -57,7 +67,7 @@ struct ToInt32 {
   template <class S>
   void operator()(S v, std::int32_t& d) const noexcept {
     if constexpr (std::is_floating_point_v<S>) {
-      if (!std::isnan(v)) d = roundToInt32(double(v));
+      if (!isNonFinite(v)) d = roundToInt32(double(v));
     } else {
       d = std::int32_t(v);  // wider values keep their low 32 bits
     }
@@ -66,7 +76,7 @@ struct ToInt32 {
 struct ToDouble {
   template <class S>
   void operator()(S v, double& d) const noexcept {
-    if (!isNaNValue(v)) d = double(v);
+    if (!isNonFinite(v)) d = double(v);
   }
 };
 

@@ -584,6 +584,7 @@ double vrmlNumberValue(const char* text, std::size_t length) noexcept {
     for (p += 2; p != end && isHexDigit(static_cast<unsigned char>(*p)); ++p) {
       v = v * 16.0 + hexValue(static_cast<unsigned char>(*p));
     }
+    if (std::isinf(v)) v = std::numeric_limits<double>::max();
     return negative ? -v : v;
   }
 
@@ -593,7 +594,9 @@ double vrmlNumberValue(const char* text, std::size_t length) noexcept {
   const auto r = std::from_chars(p, end, v, std::chars_format::general);
   if (r.ec == std::errc()) return negative ? -v : v;
   if (r.ec == std::errc::result_out_of_range) {
-    const double big = std::numeric_limits<double>::infinity();
+    // The largest finite value, not infinity: every value a world holds
+    // must have a text that reads back.
+    const double big = std::numeric_limits<double>::max();
     const double magnitude = decimalOverflows(p, r.ptr) ? big : 0.0;
     return negative ? -magnitude : magnitude;
   }

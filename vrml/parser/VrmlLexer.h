@@ -226,8 +226,9 @@ bool isHexDigit(int c) noexcept;
 //   follow ("0x1F" is 31, "-0x10" is -16, "0x" is 0);
 // - otherwise the longest decimal prefix is read ("10x5" is 10, "1e" is 1);
 //   "+" or "-" alone, or text with no digits, is 0;
-// - too large a magnitude gives an infinity of the right sign, too small a
-//   zero of the right sign (never an error).
+// - too large a magnitude gives the largest finite double of the right sign
+//   (so every value read has a text that reads back), too small a zero of
+//   the right sign (never an error).
 double vrmlNumberValue(const char* text, std::size_t length) noexcept;
 inline double vrmlNumberValue(const VrmlToken& token) noexcept {
   return vrmlNumberValue(token.text(), token.length());

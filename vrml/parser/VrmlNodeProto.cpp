@@ -116,9 +116,9 @@ VrmlNodeProto::~VrmlNodeProto() {
 
 void VrmlNodeProto::storeDefaults() {
   // Every eventOut has a value, so the instance can answer what it last
-  // sent.
+  // sent. An exposed field's x_changed answers the field itself.
   for (const VrmlInterfaceDecl& d : type_->eventOuts()) {
-    if (findFieldValue(d.name())) continue;
+    if (findFieldValue(d.name()) || storedName(d.name()) != d.name()) continue;
     std::unique_ptr<VrmlField> v = d.defaultValue() ? d.defaultValue()->clone() : createField(d.type());
     fieldValues_.push_back(FieldValue{d.name(), std::move(v)});
   }
@@ -127,6 +127,19 @@ void VrmlNodeProto::storeDefaults() {
 const char* VrmlNodeProto::nameForMessages() const { return defName(); }
 
 // ---- Values ----
+
+const char* VrmlNodeProto::storedName(const char* name) const {
+  // The halves of an exposed interface field x, set_x and x_changed, name x
+  // itself, as they do on a built-in node.
+  if (!name) return name;
+  if (startsWith(name, "set_") && type_->exposedFieldType(name + 4)) return name + 4;
+  if (std::strlen(name) > 8 && endsWith(name, "_changed")) {
+    const std::string base = copyTrimmed(name, 0, 8);
+    for (const VrmlInterfaceDecl& d : type_->fields())
+      if (base == d.name()) return type_->exposedFieldType(d.name()) ? d.name() : name;
+  }
+  return name;
+}
 
 VrmlNodeProto::FieldValue* VrmlNodeProto::findFieldValue(const char* name) {
   return const_cast<FieldValue*>(static_cast<const VrmlNodeProto*>(this)->findFieldValue(name));
@@ -141,6 +154,7 @@ const VrmlNodeProto::FieldValue* VrmlNodeProto::findFieldValue(const char* name)
 
 void VrmlNodeProto::assignField(const char* name, const VrmlField* value) {
   if (!name || !value) return;
+  name = storedName(name);
   // A value of another type than declared (an IS line between fields of two
   // types) would reach nodes that trust the declared type.
   VrmlFieldTypeCode declared = VrmlNodeTypeDecl::interfaceType(type_->fields(), name);
@@ -159,7 +173,7 @@ void VrmlNodeProto::assignField(const char* name, const VrmlField* value) {
 }
 
 const VrmlField* VrmlNodeProto::fieldValue(const char* name) const {
-  const FieldValue* f = findFieldValue(name);
+  const FieldValue* f = findFieldValue(storedName(name));
   return f ? f->value.get() : nullptr;
 }
 

@@ -58,9 +58,12 @@ public:
   // before the build and for an empty instance.
   const VrmlBVolume* getBVolume() const override;
   void eventIn(double time, const char* eventInName, const VrmlField* value) override;
-  // Stores a copy under the name (not pushed into a built instance).
+  // Stores a copy under the name (not pushed into a built instance). The
+  // eventIn and eventOut of an exposed interface field (set_x, x_changed)
+  // name the field x.
   void assignField(const char* name, const VrmlField* value) override;
-  // The stored value under exactly that name, or null.
+  // The stored value under that name (set_x and x_changed of an exposed
+  // field: x's), or null.
   const VrmlField* fieldValue(const char* name) const override;
   // Draws the clones inside a group named after the DEF name, kept as a
   // viewer object; while neither the instance nor a clone changed and the
@@ -96,6 +99,9 @@ private:
     std::vector<Target> targets;
   };
 
+  // The name a value is stored under: x for set_x and x_changed of an
+  // exposed interface field x, else the name itself.
+  const char* storedName(const char* name) const;
   FieldValue* findFieldValue(const char* name);
   const FieldValue* findFieldValue(const char* name) const;
   void storeDefaults();

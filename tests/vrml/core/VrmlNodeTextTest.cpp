@@ -28,13 +28,25 @@ protected:
   VrmlDefScope scope;
 };
 
-TEST_F(NodeTextTest, DefaultValuedFieldsAreLeftOut) {
-  Held<TestTransform> t(new TestTransform(&scene));
-  // collide is TRUE when made but declared FALSE: it is written.
-  EXPECT_EQ(writePass({t.get()}), "Transform {\n  collide TRUE\n}\n");
-  t->collide.setValue(false);
-  t->translation.setValue(1, 2, 3);
-  EXPECT_EQ(writePass({t.get()}), "Transform {\n  translation 1 2 3\n}\n");
+TEST_F(NodeTextTest, AFieldIsLeftOutOnlyWhenItEqualsItsDefaultAndItsStartValue) {
+  // collide is declared FALSE but a new node starts TRUE: left out, either
+  // value would read back as the other one, so both are written. translation
+  // is declared and starts 0 0 0.
+  const struct {
+    bool collide;
+    float x;
+    const char* text;
+  } kCases[] = {
+      {true, 0, "Transform {\n  collide TRUE\n}\n"},
+      {false, 0, "Transform {\n  collide FALSE\n}\n"},
+      {false, 1, "Transform {\n  translation 1 0 0\n  collide FALSE\n}\n"},
+  };
+  for (const auto& c : kCases) {
+    Held<TestTransform> t(new TestTransform(&scene));
+    t->collide.setValue(c.collide);
+    t->translation.setValue(c.x, 0, 0);
+    EXPECT_EQ(writePass({t.get()}), c.text);
+  }
 }
 
 TEST_F(NodeTextTest, DefOnceThenUseWithinAPassAndAgainInTheNext) {
@@ -48,8 +60,10 @@ TEST_F(NodeTextTest, DefOnceThenUseWithinAPassAndAgainInTheNext) {
   const std::string expected =
       "Transform {\n"
       "  children DEF S Transform {\n"
+      "      collide FALSE\n"
       "    }\n"
       "  proxy USE S\n"
+      "  collide FALSE\n"
       "}\n";
   EXPECT_EQ(writePass({group.get()}), expected);
   // The next pass writes the node in full again at its first reference.
@@ -63,7 +77,7 @@ TEST_F(NodeTextTest, ANodeAddedAfterEarlierWritesIsStillWrittenOncePerPass) {
   Held<TestTransform> late(new TestTransform(&scene));
   late->assignDefName("Late", &scope);
   late->collide.setValue(false);
-  EXPECT_EQ(writePass({late.get(), late.get()}), "DEF Late Transform {\n}\nUSE Late\n");
+  EXPECT_EQ(writePass({late.get(), late.get()}), "DEF Late Transform {\n  collide FALSE\n}\nUSE Late\n");
 }
 
 TEST_F(NodeTextTest, ANodePrintedOutsideAWritePassIsWrittenInFull) {
@@ -71,14 +85,14 @@ TEST_F(NodeTextTest, ANodePrintedOutsideAWritePassIsWrittenInFull) {
   t->assignDefName("T", &scope);
   t->collide.setValue(false);
   ASSERT_EQ(scene.writePass(), 0u);
-  EXPECT_EQ(printed(*t.get()), "DEF T Transform {\n}");
-  EXPECT_EQ(printed(*t.get()), "DEF T Transform {\n}");
+  EXPECT_EQ(printed(*t.get()), "DEF T Transform {\n  collide FALSE\n}");
+  EXPECT_EQ(printed(*t.get()), "DEF T Transform {\n  collide FALSE\n}");
 }
 
 TEST_F(NodeTextTest, AnUnnamedNodeWrittenTwiceGivesAnEmptyNodeAndAWarning) {
   Held<TestTransform> t(new TestTransform(&scene));
   t->collide.setValue(false);
-  EXPECT_EQ(writePass({t.get(), t.get()}), "Transform {\n}\nTransform { }\n");
+  EXPECT_EQ(writePass({t.get(), t.get()}), "Transform {\n  collide FALSE\n}\nTransform { }\n");
   ASSERT_EQ(messages.warnings.size(), 1u);
   EXPECT_EQ(messages.warnings[0], "Reference to unnamed node can't be saved.");
 }
@@ -94,7 +108,7 @@ TEST_F(NodeTextTest, InternalNamesAreNeverWritten) {
   proto->implementation();
   ASSERT_EQ(t->defName()[0], '#');
   // Written in full both times: "USE #..." would read as a comment.
-  EXPECT_EQ(writePass({t.get(), t.get()}), "Transform {\n}\nTransform {\n}\n");
+  EXPECT_EQ(writePass({t.get(), t.get()}), "Transform {\n  collide FALSE\n}\nTransform {\n  collide FALSE\n}\n");
   EXPECT_TRUE(messages.warnings.empty());
   proto->release();
 }
@@ -105,7 +119,7 @@ TEST_F(NodeTextTest, IsMappedFieldsAreWrittenAsIsEvenAtTheirDefault) {
   t->addISRecord("translation", "where");
   EXPECT_EQ(t->findISRecord("translation")->interfaceName, "where");
   EXPECT_EQ(t->findISRecord("collide"), nullptr);
-  EXPECT_EQ(writePass({t.get()}), "Transform {\n  translation IS where\n}\n");
+  EXPECT_EQ(writePass({t.get()}), "Transform {\n  translation IS where\n  collide FALSE\n}\n");
 }
 
 TEST_F(NodeTextTest, NestedNodesIndent) {
@@ -121,11 +135,14 @@ TEST_F(NodeTextTest, NestedNodesIndent) {
             "  children [\n"
             "    Transform {\n"
             "      translation 1 0 0\n"
+            "      collide FALSE\n"
             "    }\n"
             "    Transform {\n"
+            "      collide FALSE\n"
             "    }\n"
             "    ]\n"
             "\n"
+            "  collide FALSE\n"
             "}\n");
 }
 
@@ -134,7 +151,7 @@ TEST_F(NodeTextTest, ANodeInsideItselfIsNotWrittenForever) {
   Held<TestTransform> t(new TestTransform);
   t->collide.setValue(false);
   t->proxy.setValue(t.get());
-  EXPECT_EQ(printed(*t.get()), "Transform {\n  proxy Transform { }\n}");
+  EXPECT_EQ(printed(*t.get()), "Transform {\n  proxy Transform { }\n  collide FALSE\n}");
   EXPECT_EQ(messages.warnings.size(), 1u);
   t->proxy.setValue(nullptr);
 }

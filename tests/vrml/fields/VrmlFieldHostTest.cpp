@@ -174,7 +174,7 @@ TEST(VrmlFieldHostTest, Int32Rounding) {
   } kCases[] = {
       {2.5, 3},          {-2.5, -3},           {2.4999, 2},        {-2.4999, -2},
       {0.5, 1},          {-0.5, -1},           {1e12, INT32_MAX},  {-1e12, INT32_MIN},
-      {nan, 77},         {2147483647.0, INT32_MAX}, {HUGE_VAL, INT32_MAX},
+      {nan, 77},         {2147483647.0, INT32_MAX}, {HUGE_VAL, 77}, {-HUGE_VAL, 77},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.in);
@@ -199,19 +199,34 @@ TEST(VrmlFieldHostTest, Int32Rounding) {
   EXPECT_EQ(text(m), "[2, -2, 0 ]");
 }
 
-TEST(VrmlFieldHostTest, NaNsKeepOldValues) {
+TEST(VrmlFieldHostTest, NaNsAndInfinitiesKeepOldValues) {
+  // No saved world could hold them: the element stays as it was.
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const double inf = HUGE_VAL;
   VrmlSFVec3f v(1, 2, 3);
   const float host[3] = {10, nan, 30};
   ASSERT_TRUE(v.fromHost(VRML_HOST_SINGLE, 1, 3, host));
   EXPECT_EQ(text(v), "10 2 30");
+  const double withInf[3] = {inf, 1, -inf};
+  ASSERT_TRUE(v.fromHost(VRML_HOST_DOUBLE, 1, 3, withInf));
+  EXPECT_EQ(text(v), "10 1 30");
+  // A finite double beyond the float range is the largest float.
+  const double huge[3] = {1e39, -1e39, 0};
+  ASSERT_TRUE(v.fromHost(VRML_HOST_DOUBLE, 1, 3, huge));
+  EXPECT_EQ(text(v), "3.4028235e+38 -3.4028235e+38 0");
   VrmlSFTime t(4);
   const double dn = std::nan("");
-  ASSERT_TRUE(t.fromHost(VRML_HOST_DOUBLE, 1, 1, &dn));
-  EXPECT_EQ(t.get(), 4);
+  for (double bad : {dn, inf, -inf}) {
+    ASSERT_TRUE(t.fromHost(VRML_HOST_DOUBLE, 1, 1, &bad));
+    EXPECT_EQ(t.get(), 4);
+  }
   VrmlSFBool b(true);
   ASSERT_TRUE(b.fromHost(VRML_HOST_DOUBLE, 1, 1, &dn));
   EXPECT_TRUE(b.get());
+  VrmlSFColor c(0.5f, 0.5f, 0.5f);
+  const double colour[3] = {inf, -inf, 1};
+  ASSERT_TRUE(c.fromHost(VRML_HOST_DOUBLE, 1, 3, colour));
+  EXPECT_EQ(text(c), "0.5 0.5 1");
 
   // MF: resized first, then converted; a NaN keeps the old element (0 for
   // new ones).
@@ -447,6 +462,8 @@ TEST(VrmlFieldFromDoublesTest, Builds) {
       {"bool NaN", VrmlField::SFBOOL, {std::nan("")}, "TRUE"},
       {"bool two values", VrmlField::SFBOOL, {1, 1}, nullptr},
       {"float", VrmlField::SFFLOAT, {0.5}, "0.5"},
+      {"float overflow", VrmlField::SFFLOAT, {-1e39}, "-3.4028235e+38"},
+      {"mfvec2f overflow", VrmlField::MFVEC2F, {1e300, 2}, "3.4028235e+38 2"},
       {"float none", VrmlField::SFFLOAT, {}, nullptr},
       {"time", VrmlField::SFTIME, {1.25}, "1.25"},
       {"int32 truncated", VrmlField::SFINT32, {-2.9}, "-2"},

@@ -13,7 +13,9 @@
 #include <limits>
 #include <locale>
 #include <random>
+#include <cfloat>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -45,8 +47,14 @@ void expectTexts() {
       {"bool true", std::make_unique<VrmlSFBool>(true), "TRUE"},
       {"bool false", std::make_unique<VrmlSFBool>(false), "FALSE"},
       {"float", std::make_unique<VrmlSFFloat>(0.1f), "0.1"},
-      {"float six digits", std::make_unique<VrmlSFFloat>(3.14159265f), "3.14159"},
-      {"float large", std::make_unique<VrmlSFFloat>(1234567.0f), "1.23457e+06"},
+      // Six digits when they hold the value, else as many as it takes (at
+      // most nine) to read back to the same float.
+      {"float six digits hold it", std::make_unique<VrmlSFFloat>(1.23457e6f), "1.23457e+06"},
+      {"float needs eight digits too", std::make_unique<VrmlSFFloat>(3.14159265f), "3.1415927"},
+      {"float large", std::make_unique<VrmlSFFloat>(1234567.0f), "1234567"},
+      {"float needs eight digits", std::make_unique<VrmlSFFloat>(0.123456789f), "0.12345679"},
+      {"float needs nine digits", std::make_unique<VrmlSFFloat>(109.488625f), "109.488625"},
+      {"float half", std::make_unique<VrmlSFFloat>(4512345.5f), "4512345.5"},
       {"float negative zero", std::make_unique<VrmlSFFloat>(-0.0f), "-0"},
       {"color", std::make_unique<VrmlSFColor>(1, 0.5f, 0), "1 0.5 0"},
       {"vec2f", std::make_unique<VrmlSFVec2f>(-1.5f, 2), "-1.5 2"},
@@ -73,7 +81,7 @@ void expectTexts() {
       {"mffloat three", std::make_unique<VrmlMFFloat>(3, f3), "[0.5, -1.25, 1e-07 ]"},
       {"mffloat one", std::make_unique<VrmlMFFloat>(1, f3), "0.5"},
       {"mfvec2f", std::make_unique<VrmlMFVec2f>(3, v3), "[1 2, 3 4, 5 6 ]"},
-      {"mfrotation", std::make_unique<VrmlMFRotation>(2, rot), "[0 1 0 1.5, 1 0 0 3.14159 ]"},
+      {"mfrotation", std::make_unique<VrmlMFRotation>(2, rot), "[0 1 0 1.5, 1 0 0 3.1415927 ]"},
       {"mfint32 three", std::make_unique<VrmlMFInt32>(3, ints), "[1, -2, 2147483647 ]"},
       {"mfint32 one", std::make_unique<VrmlMFInt32>(1, ints), "1"},
       {"mfint32 none", std::make_unique<VrmlMFInt32>(), "[]"},
@@ -154,9 +162,21 @@ TEST(VrmlFieldTextTest, FloatsFollowTheStreamFormat) {
   EXPECT_EQ(os.str(), "2.5 0.125") << "times keep their round-trip form";
 }
 
+// The shortest %g text, six to nine digits, that reads back (as a double,
+// then narrowed) to v: the text of the default stream format.
+std::string roundTripText(float v) {
+  char buf[64];
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+    if (float(std::strtod(buf, nullptr)) == v) break;
+  }
+  return buf;
+}
+
 TEST(VrmlFieldTextTest, FloatFormatsMatchPrintf) {
   // The stream formats mean what they mean to printf in the C locale: %g,
-  // %f and %e with the stream's precision.
+  // %f and %e with the stream's precision; the default (%g with six digits)
+  // takes up to nine digits where six do not read back.
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> mantissa(-10.0f, 10.0f);
   std::uniform_int_distribution<int> exponent(-12, 12);
@@ -173,15 +193,25 @@ TEST(VrmlFieldTextTest, FloatFormatsMatchPrintf) {
         char expected[128];
         const std::string format = std::string("%.") + std::to_string(precision) + f.conversion;
         std::snprintf(expected, sizeof expected, format.c_str(), double(v));
-        ASSERT_EQ(os.str(), expected) << format << " of " << v;
+        const bool byDefault = f.manip == std::defaultfloat && precision == 6;
+        ASSERT_EQ(os.str(), byDefault ? roundTripText(v) : std::string(expected)) << format << " of " << v;
       }
   }
 }
 
 TEST(VrmlFieldTextTest, SpecialFloats) {
+  // By default every value is written as text that reads back: an infinity
+  // as the largest float of its sign (what an overflowing text reads as), a
+  // NaN as 0. A format the caller chose is followed as it is.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   std::ostringstream os;
-  os << VrmlSFVec3f(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 3.4e38f);
-  EXPECT_EQ(os.str(), "inf -inf 3.4e+38");
+  os << VrmlSFVec3f(inf, -inf, 3.4e38f) << ' ' << VrmlMFFloat(2, std::vector<float>{nan, 1}.data()) << ' '
+     << VrmlSFTime(-std::numeric_limits<double>::infinity()) << ' ' << VrmlSFTime(std::nan(""));
+  EXPECT_EQ(os.str(), "3.4028235e+38 -3.4028235e+38 3.4e+38 [0, 1 ] -1.7976931348623157e+308 0");
+  std::ostringstream chosen;
+  chosen << std::setprecision(3) << VrmlSFVec2f(inf, nan);
+  EXPECT_EQ(chosen.str(), "inf nan");
   // The longest text a float can take: every digit of the largest float.
   std::ostringstream fixed;
   fixed << std::fixed << std::setprecision(40) << VrmlMFFloat(2, std::vector<float>{-3.4028235e38f, 1e-30f}.data());
@@ -247,7 +277,7 @@ TEST(VrmlFieldTextTest, ReadNumbers) {
       {"1 # comment 2\n 3", true, {1, 3}},
       {"", true, {}},
       {"[]", true, {}},
-      {"1e999 -1e999 1e-999", true, {HUGE_VAL, -HUGE_VAL, 0}},
+      {"1e999 -1e999 1e-999", true, {DBL_MAX, -DBL_MAX, 0}},
       {"1 2 x", false, {1, 2}},
       {"[1 2", false, {1, 2}},
       {"1 2]", false, {1, 2}},

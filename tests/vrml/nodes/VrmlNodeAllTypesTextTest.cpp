@@ -2,11 +2,6 @@
 // defaults, built in code, written as VRML97 text: the text must be the
 // fixture data/all-types.wrl, which is also what reading that file and
 // writing it back must give.
-//
-// No field holds a value equal to its declared default but not to its
-// constructor's (a TouchSensor's enabled FALSE, a Box's size 0 0 0): the
-// writer leaves such a value out, and the text then reads back as the
-// constructor's value.
 
 #include "NodeTestSupport.h"
 

@@ -208,7 +208,7 @@ const DefaultsRow kDefaults[] = {
     {"WorldInfo", "info", "[]", "[]"},
 };
 
-TEST(BuiltInTypes, AFieldIsWrittenOnlyWhenItDiffersFromItsDeclaredDefault) {
+TEST(BuiltInTypes, AFieldIsLeftOutOnlyWhenItEqualsItsDeclaredDefaultAndItsStartValue) {
   VrmlBuiltInTypes& list = builtIns();
   std::set<std::string> covered;
   for (const DefaultsRow& row : kDefaults) {
@@ -225,11 +225,13 @@ TEST(BuiltInTypes, AFieldIsWrittenOnlyWhenItDiffersFromItsDeclaredDefault) {
     EXPECT_EQ(valueText(constructed), row.constructed);
     // A Viewpoint's description starts with no text against an empty text:
     // equal in print, different as values, so it is written.
+    const bool startsAtDefault = declared->equals(*constructed);
     const bool written = printed(*node).find(std::string("\n  ") + row.field + " ") != std::string::npos;
-    EXPECT_EQ(written, !declared->equals(*constructed));
-    // Set to the declared default, the field is left out.
+    EXPECT_EQ(written, !startsAtDefault);
+    // Set to the declared default, the field is still written when a new
+    // node starts with another value: left out, it would read back as that.
     node->assignField(row.field, declared);
-    EXPECT_EQ(printed(*node).find(std::string("\n  ") + row.field + " "), std::string::npos);
+    EXPECT_EQ(printed(*node).find(std::string("\n  ") + row.field + " ") == std::string::npos, startsAtDefault);
   }
   EXPECT_EQ(covered.size(), 53u);
 }

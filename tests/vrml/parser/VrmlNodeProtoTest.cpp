@@ -90,6 +90,9 @@ TEST(VrmlNodeProto, AnExposedFieldIsReachedAsNameAndSetNameAndAnswersAsBoth) {
   x->eventIn(4.0, "level", &v2);
   EXPECT_EQ(fieldText(b, "level"), "8");
   EXPECT_EQ(fieldText(x, "level"), "8");
+  // Its eventOut answers the field's current value, as a built-in node's does.
+  EXPECT_EQ(fieldText(x, "level_changed"), "8");
+  EXPECT_EQ(x->fieldValue("level_changed"), x->fieldValue("level"));
   const std::vector<std::string> expected = {"B.level=7", "A.set_fraction=7", "C.set_fraction=7",
                                              "B.level=8",     "A.set_fraction=8", "C.set_fraction=8"};
   EXPECT_EQ(eventLog(), expected);

@@ -9,7 +9,8 @@
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
+// Beyond the range of a double a number reads as the largest finite one.
+const double kMax = std::numeric_limits<double>::max();
 
 const struct {
   std::string text;
@@ -41,22 +42,23 @@ const struct {
     {"+0x1f", 31.0},
     {"0x", 0.0},
     {"0xFFFFFFFF", 4294967295.0},
+    {"0x" + std::string(300, 'F'), kMax},
     // No digits at all.
     {"+", 0.0},
     {"-", 0.0},
     {"-e5", 0.0},
     {"", 0.0},
     // Beyond the range of a double: saturate, never fail.
-    {"1e999", kInf},
-    {"-1e999", -kInf},
-    {"1" + std::string(400, '0'), kInf},
+    {"1e999", kMax},
+    {"-1e999", -kMax},
+    {"1" + std::string(400, '0'), kMax},
     {"0." + std::string(400, '0') + "1e100", 1e-301},
     {"0." + std::string(400, '0') + "1", 0.0},
     {"1e-999", 0.0},
     {"-1e-999", 0.0},
     {"0.0001e-400", 0.0},
     {"1000e-1000000000000", 0.0},
-    {"0.001e1000000000000", kInf},
+    {"0.001e1000000000000", kMax},
 };
 
 TEST(VrmlNumberValue, Values) {
