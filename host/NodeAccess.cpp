@@ -54,21 +54,26 @@ SetOutcome convertAndDeliver(VrmlScene& world, VrmlNode& node, const VrmlField* 
     case VrmlHostArrayResult::kInvalid: return SetOutcome::kInvalid;
   }
 
-  recordHostFieldWrite(world, nodeName, fieldName, *target);
-  // Routes may drop the node while its event travels.
-  node.retain();
-  if (eventInType) {
-    node.eventIn(world.now(), fieldName, target.get());
-  } else {
-    node.assignField(fieldName, target.get());
-    node.markChanged();
-  }
-  node.release();
-  notifyFieldChanged(world, nodeName, fieldName, *target);
+  deliverHostWrite(world, node, nodeName, fieldName, eventInType != 0, *target);
   return SetOutcome::kDone;
 }
 
 }  // namespace
+
+void deliverHostWrite(VrmlScene& world, VrmlNode& node, const char* nodeName, const char* fieldName, bool asEventIn,
+                      const VrmlField& value) {
+  recordHostFieldWrite(world, nodeName, fieldName, value);
+  // Routes may drop the node while its event travels.
+  node.retain();
+  if (asEventIn) {
+    node.eventIn(world.now(), fieldName, &value);
+  } else {
+    node.assignField(fieldName, &value);
+    node.markChanged();
+  }
+  node.release();
+  notifyFieldChanged(world, nodeName, fieldName, value);
+}
 
 void setNodeFieldFromArray(VrmlScene& world, const char* nodeName, const char* fieldName, const nxArray* value) {
   const VrmlDefScope* scope = world.scope();

@@ -39,6 +39,15 @@ VrmlNode* getNodeArg(const nxArray* world, const nxArray* name, VrmlScene** worl
 // the field, such as bounds, follows it) and nothing changes on a refusal.
 void setNodeFieldFromArray(VrmlScene& world, const char* nodeName, const char* fieldName, const nxArray* value);
 
+// What a host write does once its value is converted (the simulation block
+// shares it with setNodeFieldFromArray): the value goes to the world's
+// recording, then is delivered as the node's eventIn `fieldName` at the
+// world's time when `asEventIn`, else assigned to the field and the node
+// marked changed; then the remote clients hear of it. The value stays the
+// caller's.
+void deliverHostWrite(VrmlScene& world, VrmlNode& node, const char* nodeName, const char* fieldName, bool asEventIn,
+                      const VrmlField& value);
+
 // A new host array holding the field's value, of the class the host's data
 // type settings ask for (booleans as "on"/"off", integers and floats as
 // double). Fields without a host form give a 0-by-0 double array. The array

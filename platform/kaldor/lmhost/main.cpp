@@ -6,9 +6,13 @@
 // executable) and called through its entry point nuxFunction. Output, warnings
 // and errors go to standard output in the order they happen. Exit status: 0,
 // or 1 after an error (with -k the program goes on at the next statement and
-// the status is 1 at the end); 2 for a wrong command line.
+// the status is 1 at the end); 2 for a wrong command line. Besides the
+// language's own functions, programs can run a simulation of an lmqfunc block
+// with simulate(...) (trevanto/simulator.h).
+#include "kaldor/blocks.h"
 #include "kaldor/host.h"
 #include "kaldor/interpreter.h"
+#include "trevanto/simulator.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -124,6 +128,8 @@ int main(int argc, char** argv) {
   }
   kaldor::setModulePath(realPath(modulePath));
   kaldor::installStandardFunctions();
+  kaldor::installBlockFunctions(entry);
+  trevanto::installSimulateFunction(entry);
 
   bool ok;
   {
