@@ -84,48 +84,6 @@ void fatalBlockError(BlkStruct* blk, const char* format, ...) {
   if (text) showFatalError(text);
 }
 
-// ---- Port access, guarded ----
-
-const void* inputPortSignal(BlkStruct* blk, int32_t port) {
-  const int32_t count = blk->sizes.inputPorts;
-  if (port < 0 || port >= count) {
-    fatalBlockError(blk,
-                    "Q-function '%s' in block '%s' is attempting to access the signal from input port '%d' in one its "
-                    "methods. However, the Q-function's blkInitializeSizes routine has configured the block to have "
-                    "only %d input port(s). The incorrect access will cause a segmentation violation. Please verify "
-                    "that all calls to bsGetInputPort[Real]Signal[Ptrs]() are using port indices in the range "
-                    "[0..%d].\n",
-                    blk->name, blk->path, port + 1, count, count - 1);
-    return nullptr;
-  }
-  const void* signal = blk->inputPorts[port].signal;
-  if (!signal)
-    fatalBlockError(blk,
-                    "Q-function '%s' in block '%s' is attempting to access the signal from input port '%d' in one its "
-                    "methods. However, the Q-function's blkInitializeSizes routine did not register the "
-                    "bsSetInputPortDirectFeedThrough macro or the direct feedthrough flag has been set to zero. This "
-                    "will cause a segmentation violation. Please verify that the bsSetInputPortDirectFeedThrough is "
-                    "declared in blkInitializeSizes and the direct feedthrough flag is set to one when accessing the "
-                    "input port signals in the blkOutputs and/or blkGetTimeOfNextVarHit method(s).",
-                    blk->name, blk->path, port + 1);
-  return signal;
-}
-
-void setInputPortDirectFeedThrough(BlkStruct* blk, int32_t port, int32_t on) {
-  const int32_t count = blk->sizes.inputPorts;
-  if (port < 0 || port >= count) {
-    fatalBlockError(blk,
-                    "Q-function '%s' in block '%s' is setting or clearing the direct feedthrough flag for port %d. "
-                    "However, the Q-function's blkInitializeSizes routine has configured the block to have only %d "
-                    "input port(s). Setting of clearing the direct feedthrough flag for an invalid port index will "
-                    "cause a segmentation violation. Please verify that all calls to bsSetInputPortDirectFeedThrough "
-                    "are using port indices in the range [0..%d].\n",
-                    blk->name, blk->path, port + 1, count, count - 1);
-    return;
-  }
-  blk->inputPorts[port].directFeedThrough = on;
-}
-
 // ---- The block's helper script ----
 
 // Runs the host function "lmkfunc" with the request and the block's handle;
@@ -199,7 +157,7 @@ void initializeSizes(BlkStruct* blk) {
     }
     port.attributes |= BLK_PORT_ANY_RATE;
     port.dataType = BLK_DYNAMIC;
-    setInputPortDirectFeedThrough(blk, static_cast<int32_t>(i), 1);
+    setBlockInputPortDirectFeedThrough(blk, static_cast<int32_t>(i), 1);
     port.attributes = (port.attributes & ~BLK_PORT_WRITABLE) | BLK_PORT_CONTIGUOUS;
   }
 
@@ -377,7 +335,7 @@ bool writeInputPort(BlkStruct* blk, VrmlScene& world, const VrmlDefScope& scope,
     setError(blk, "Field not found for input port.");
     return false;
   }
-  const void* signal = inputPortSignal(blk, i);
+  const void* signal = blockInputPortSignal(blk, i);
   if (!signal) return false;
   const BlkPort& port = blk->inputPorts[i];
   if (port.width < 0 || !isBuiltInType(port.dataType) ||
@@ -543,6 +501,48 @@ nxArray* sizeAnswer(const BlkSizes& sizes) {
 }
 
 }  // namespace
+
+// ---- Port access, guarded ----
+
+const void* blockInputPortSignal(BlkStruct* blk, int32_t port) {
+  const int32_t count = blk->sizes.inputPorts;
+  if (port < 0 || port >= count) {
+    fatalBlockError(blk,
+                    "Q-function '%s' in block '%s' is attempting to access the signal from input port '%d' in one its "
+                    "methods. However, the Q-function's blkInitializeSizes routine has configured the block to have "
+                    "only %d input port(s). The incorrect access will cause a segmentation violation. Please verify "
+                    "that all calls to bsGetInputPort[Real]Signal[Ptrs]() are using port indices in the range "
+                    "[0..%d].\n",
+                    blk->name, blk->path, port + 1, count, count - 1);
+    return nullptr;
+  }
+  const void* signal = blk->inputPorts[port].signal;
+  if (!signal)
+    fatalBlockError(blk,
+                    "Q-function '%s' in block '%s' is attempting to access the signal from input port '%d' in one its "
+                    "methods. However, the Q-function's blkInitializeSizes routine did not register the "
+                    "bsSetInputPortDirectFeedThrough macro or the direct feedthrough flag has been set to zero. This "
+                    "will cause a segmentation violation. Please verify that the bsSetInputPortDirectFeedThrough is "
+                    "declared in blkInitializeSizes and the direct feedthrough flag is set to one when accessing the "
+                    "input port signals in the blkOutputs and/or blkGetTimeOfNextVarHit method(s).",
+                    blk->name, blk->path, port + 1);
+  return signal;
+}
+
+void setBlockInputPortDirectFeedThrough(BlkStruct* blk, int32_t port, int32_t on) {
+  const int32_t count = blk->sizes.inputPorts;
+  if (port < 0 || port >= count) {
+    fatalBlockError(blk,
+                    "Q-function '%s' in block '%s' is setting or clearing the direct feedthrough flag for port %d. "
+                    "However, the Q-function's blkInitializeSizes routine has configured the block to have only %d "
+                    "input port(s). Setting of clearing the direct feedthrough flag for an invalid port index will "
+                    "cause a segmentation violation. Please verify that all calls to bsSetInputPortDirectFeedThrough "
+                    "are using port indices in the range [0..%d].\n",
+                    blk->name, blk->path, port + 1, count, count - 1);
+    return;
+  }
+  blk->inputPorts[port].directFeedThrough = on;
+}
 
 void handleBlockCallback(int flag, nxArray* block, int, nxArray*[], int, const nxArray*[]) {
   auto* blk = reinterpret_cast<BlkStruct*>(block);

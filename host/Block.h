@@ -13,6 +13,10 @@
 
 #include "kaldor/nux.h"
 
+#include <cstdint>
+
+struct BlkStruct;
+
 // A block callback: the call came with a negative output count; `flag` is the
 // callback flag, `block` the block structure (output slot 2).
 void handleBlockCallback(int flag, nxArray* block, int nlhs, nxArray* plhs[], int nrhs,
@@ -24,5 +28,13 @@ void handleBlockCallback(int flag, nxArray* block, int nlhs, nxArray* plhs[], in
 // inputs from the fifth on as dialog parameters. Either way the size routine
 // runs and output 1 answers the 38 size fields as a 38-by-1 column.
 void handleBlockSetup(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]);
+
+// The block's guarded access to its ports, which its routines go through. An
+// access to a port the block does not have, or to an input the simulator
+// gives no signal for, shows a fatal error dialog (through the host function
+// "errordlg"), raises the structure's host error flag and answers no signal
+// (or changes nothing).
+const void* blockInputPortSignal(BlkStruct* blk, int32_t port);
+void setBlockInputPortDirectFeedThrough(BlkStruct* blk, int32_t port, int32_t on);
 
 #endif  // LM_HOST_BLOCK_H

@@ -23,10 +23,6 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HostEnv
 // The host always hands a module call one output slot at least.
 nxArray* gSlots[1];
 
-std::string notAvailable(const char* command) {
-  return std::string("Command '") + command + "' is not available yet.";
-}
-
 TEST(CommandMatching, ExactPrefixAndAmbiguousNames) {
   const struct {
     const char* given;
@@ -107,7 +103,7 @@ TEST(Dispatch, NoInputsAndNonTextNames) {
 TEST(Dispatch, ANumberFirstWithANumericFourthInputIsTheBlockSetUp) {
   const HostCallResult r = callLm(0, {number(1), number(2), number(3), number(4)});
   EXPECT_TRUE(r.raised);
-  EXPECT_EQ(r.message, notAvailable("simulation block set-up"));
+  EXPECT_EQ(r.message, "Invalid flag passed to NUX level2 Q-function \"lmqfunc\"");
 
   // A non-numeric fourth input keeps it on the command road.
   const HostCallResult s = callLm(0, {number(1), number(2), number(3), text("x")});
