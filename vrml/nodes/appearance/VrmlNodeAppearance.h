@@ -4,7 +4,6 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // The material, texture and texture transform of a Shape.
@@ -15,12 +14,6 @@ public:
   explicit VrmlNodeAppearance(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
-
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
 
   // The field values.
   const VrmlSFNode& material() const noexcept { return material_; }

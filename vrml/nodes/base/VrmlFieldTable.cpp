@@ -31,10 +31,21 @@ VrmlFieldEntry vrmlEventIn(const char* name, VrmlFieldTypeCode type) {
 }
 
 VrmlFieldTable::VrmlFieldTable(const char* typeName, std::initializer_list<VrmlFieldEntry> entries)
-    : typeName_(typeName), entries_(entries) {}
+    : typeName_(typeName), entries_(entries) {
+  findNodeFields();
+}
 
 VrmlFieldTable::VrmlFieldTable(const char* typeName, std::vector<VrmlFieldEntry> entries)
-    : typeName_(typeName), entries_(std::move(entries)) {}
+    : typeName_(typeName), entries_(std::move(entries)) {
+  findNodeFields();
+}
+
+void VrmlFieldTable::findNodeFields() {
+  for (const VrmlFieldEntry& e : entries_)
+    if (e.isField() && (e.type == VrmlField::SFNODE || e.type == VrmlField::MFNODE)) nodeMembers_.push_back(e.member);
+  if (nodeMembers_.size() > VrmlNodeFields::kMax)
+    throw std::logic_error(std::string("too many node fields in the table of ") + (typeName_ ? typeName_ : "a part"));
+}
 
 VrmlFieldTable& VrmlFieldTable::basePart(DeclareBase declare) noexcept {
   base_ = declare;
@@ -48,6 +59,11 @@ VrmlFieldTable& VrmlFieldTable::reachedByFieldName() noexcept {
 
 VrmlFieldTable& VrmlFieldTable::boundsDirtyAfterAssign() noexcept {
   boundsDirty_ = true;
+  return *this;
+}
+
+VrmlFieldTable& VrmlFieldTable::walksNodeFields() noexcept {
+  walks_ = true;
   return *this;
 }
 
@@ -116,4 +132,17 @@ bool VrmlFieldTable::assign(VrmlNode& node, const char* name, const VrmlField* v
     return true;
   }
   return false;
+}
+
+VrmlConstNodeFields VrmlFieldTable::nodeFields(const VrmlNode& node) const noexcept {
+  VrmlConstNodeFields held;
+  // The members are the node's own; the lookup only reads them.
+  for (VrmlFieldEntry::Member m : nodeMembers_) held.add(m(const_cast<VrmlNode&>(node)));
+  return held;
+}
+
+VrmlNodeFields VrmlFieldTable::nodeFieldsToReplace(VrmlNode& node) const noexcept {
+  VrmlNodeFields held;
+  for (VrmlFieldEntry::Member m : nodeMembers_) held.add(m(node));
+  return held;
 }

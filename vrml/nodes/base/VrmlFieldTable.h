@@ -19,13 +19,15 @@
 //    fieldByName, and the generic setter of VrmlNode assigns them: a value of
 //    another type is ignored without a message; an accepted one marks the
 //    node changed, then calls its fieldChanged.
-// Names the table does not hold go to the class's base.
+// Names the table does not hold go to the class's base. A table may also
+// drive the walks over the nodes a node holds (walksNodeFields).
 //
 // A table is built once, on first use, in the class's static fieldTable();
 // VrmlNodeClass.h turns it into the class's operations.
 
 #include "vrml/fields/VrmlField.h"
 #include "vrml/nodes/base/VrmlNodeFieldAccess.h"
+#include "vrml/nodes/base/VrmlNodeWalks.h"
 
 #include <initializer_list>
 #include <memory>
@@ -102,6 +104,10 @@ public:
   // Every assignField call marks the node's bounds dirty, whatever became of
   // the value or the name (also a null one).
   VrmlFieldTable& boundsDirtyAfterAssign() noexcept;
+  // The table's node-valued fields are all the nodes the node holds: its
+  // walks (world, changes, visited marks, copies, change propagation) go
+  // over them in declaration order, and not through its bases' walks.
+  VrmlFieldTable& walksNodeFields() noexcept;
 
   // The entry declared under the name, for a class that declares a base
   // part's fields in an order of its own. The table must have it.
@@ -111,6 +117,7 @@ public:
   const std::vector<VrmlFieldEntry>& entries() const noexcept { return entries_; }
   bool byFieldName() const noexcept { return byFieldName_; }
   bool marksBoundsDirty() const noexcept { return boundsDirty_; }
+  bool walksHeldNodes() const noexcept { return walks_; }
 
   // ---- The descriptor ----
 
@@ -129,13 +136,21 @@ public:
   // Assigns a field of exactly that name with the checks of its kind, then
   // runs its hook; false when no field of the table has the name.
   bool assign(VrmlNode& node, const char* name, const VrmlField* value) const;
+  // The node's SFNode and MFNode members, in declaration order; the second
+  // form for the walk that replaces the held nodes (copies).
+  VrmlConstNodeFields nodeFields(const VrmlNode& node) const noexcept;
+  VrmlNodeFields nodeFieldsToReplace(VrmlNode& node) const noexcept;
 
 private:
+  void findNodeFields();
+
   const char* typeName_;
   std::vector<VrmlFieldEntry> entries_;
+  std::vector<VrmlFieldEntry::Member> nodeMembers_;
   DeclareBase base_ = nullptr;
   bool byFieldName_ = false;
   bool boundsDirty_ = false;
+  bool walks_ = false;
 };
 
 // ---- Entries ----

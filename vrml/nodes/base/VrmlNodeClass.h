@@ -14,12 +14,14 @@
 //   };
 //
 // Each layer answers the names of its own table and hands the others to
-// Base, so a class reaches its base part's fields through the base's layer.
-// The class may still override any of these operations itself (Group adds
-// its own checks to assignField).
+// Base, so a class reaches its base part's fields through the base's layer;
+// the walks over held nodes come from the table when it says so, and from
+// Base otherwise. The class may still override any of these operations
+// itself (Group adds its own checks to assignField).
 
 #include "vrml/core/VrmlNode.h"
 #include "vrml/nodes/base/VrmlFieldTable.h"
+#include "vrml/nodes/base/VrmlNodeWalks.h"
 
 // The field lookups of a class's table, and the declaration of its
 // interface into a given descriptor (for a base part, which is no type of
@@ -56,6 +58,40 @@ public:
     }
     if (name && value && !table.assign(*this, name, value)) Base::assignField(name, value);
     if (table.marksBoundsDirty()) this->markBoundsDirty(true);
+  }
+
+  // The walks over the held nodes, for a table that walksNodeFields.
+
+  void addToScene(VrmlScene* scene, const char* relativeUrl) override {
+    const VrmlFieldTable& table = Self::fieldTable();
+    if (!table.walksHeldNodes()) return Base::addToScene(scene, relativeUrl);
+    this->VrmlNode::addToScene(scene, relativeUrl);
+    vrmlAddToSceneIn(table.nodeFields(*this), scene, relativeUrl);
+  }
+
+  bool isChanged() const override {
+    const VrmlFieldTable& table = Self::fieldTable();
+    if (!table.walksHeldNodes()) return Base::isChanged();
+    return this->changedFlag() || vrmlAnyNodeChanged(table.nodeFields(*this));
+  }
+
+  void clearVisited() override {
+    const VrmlFieldTable& table = Self::fieldTable();
+    if (!table.walksHeldNodes()) return Base::clearVisited();
+    this->VrmlNode::clearVisited();
+    vrmlClearVisitedIn(table.nodeFields(*this));
+  }
+
+  void copyChildNodes(VrmlDefScope* scope) override {
+    const VrmlFieldTable& table = Self::fieldTable();
+    if (!table.walksHeldNodes()) return Base::copyChildNodes(scope);
+    vrmlCopyChildNodesIn(table.nodeFieldsToReplace(*this), scope);
+  }
+
+  void propagateChange(VrmlAncestorPath& path, int flags) override {
+    const VrmlFieldTable& table = Self::fieldTable();
+    if (!table.walksHeldNodes()) return Base::propagateChange(path, flags);
+    vrmlPropagateChangeIn(*this, table.nodeFields(*this), path, flags);
   }
 
 protected:

@@ -3,19 +3,45 @@
 
 // The walks every node class that holds nodes does over its node-valued
 // members (VrmlSFNode and VrmlMFNode fields), in the order given: the
-// elements of a list in list order, null entries skipped. A class lists its
-// members once per walk, in the order its interface fixes.
+// elements of a list in list order, null entries skipped. Most classes have
+// them from their field table (VrmlFieldTable::walksNodeFields), in
+// declaration order; the others list their members for each walk.
 
 #include "vrml/core/VrmlNode.h"
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 
 class VrmlDefScope;
 class VrmlField;
 class VrmlScene;
 
-using VrmlConstNodeFields = std::initializer_list<const VrmlField*>;
-using VrmlNodeFields = std::initializer_list<VrmlField*>;
+// The members a walk goes over, in order: a braced list ({&material_,
+// &texture_}) or a table's (VrmlFieldTable::nodeFields). A value: it copies
+// the pointers (no class holds more than kMax node-valued fields).
+template <class Field>
+class VrmlFieldList {
+public:
+  static constexpr std::size_t kMax = 8;
+
+  VrmlFieldList() = default;
+  VrmlFieldList(std::initializer_list<Field> fields) noexcept {
+    for (Field f : fields) add(f);
+  }
+  // Keeps at most kMax members.
+  void add(Field f) noexcept {
+    if (count_ < kMax) fields_[count_++] = f;
+  }
+  const Field* begin() const noexcept { return fields_.data(); }
+  const Field* end() const noexcept { return fields_.data() + count_; }
+
+private:
+  std::array<Field, kMax> fields_{};
+  std::size_t count_ = 0;
+};
+using VrmlConstNodeFields = VrmlFieldList<const VrmlField*>;
+using VrmlNodeFields = VrmlFieldList<VrmlField*>;
 
 // Whether any held node answers isChanged.
 bool vrmlAnyNodeChanged(VrmlConstNodeFields fields);

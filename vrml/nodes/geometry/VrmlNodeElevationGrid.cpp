@@ -11,7 +11,7 @@ VrmlNodeElevationGrid::VrmlNodeElevationGrid(VrmlScene* scene)
 
 const VrmlFieldTable& VrmlNodeElevationGrid::fieldTable() {
   using S = VrmlNodeElevationGrid;
-  static const VrmlFieldTable table("ElevationGrid", {
+  static const VrmlFieldTable table = VrmlFieldTable("ElevationGrid", {
       vrmlEventIn("set_height", VrmlField::MFFLOAT),
       vrmlExposedField<&S::color_>("color", vrmlNodeKind<VrmlNodeColor>("Color")),
       vrmlExposedField<&S::normal_>("normal", vrmlNodeKind<VrmlNodeNormal>("Normal")),
@@ -26,26 +26,8 @@ const VrmlFieldTable& VrmlNodeElevationGrid::fieldTable() {
       vrmlField<&S::xSpacing_>("xSpacing"),
       vrmlField<&S::zDimension_>("zDimension"),
       vrmlField<&S::zSpacing_>("zSpacing"),
-  });
+  }).walksNodeFields();
   return table;
-}
-
-void VrmlNodeElevationGrid::addToScene(VrmlScene* scene, const char* relativeUrl) {
-  VrmlNode::addToScene(scene, relativeUrl);
-  vrmlAddToSceneIn({&color_, &normal_, &texCoord_}, scene, relativeUrl);
-}
-
-bool VrmlNodeElevationGrid::isChanged() const { return changedFlag() || vrmlAnyNodeChanged({&color_, &normal_, &texCoord_}); }
-
-void VrmlNodeElevationGrid::clearVisited() {
-  VrmlNode::clearVisited();
-  vrmlClearVisitedIn({&color_, &normal_, &texCoord_});
-}
-
-void VrmlNodeElevationGrid::copyChildNodes(VrmlDefScope* scope) { vrmlCopyChildNodesIn({&color_, &normal_, &texCoord_}, scope); }
-
-void VrmlNodeElevationGrid::propagateChange(VrmlAncestorPath& path, int flags) {
-  vrmlPropagateChangeIn(*this, {&color_, &normal_, &texCoord_}, path, flags);
 }
 
 VrmlNodeColor* VrmlNodeElevationGrid::colorNode() const { return nodeAsColor(color_.get()); }

@@ -5,7 +5,6 @@
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 class VrmlNodeColor;
 
@@ -18,11 +17,6 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
   // The Color node held in color (through a PROTO instance), or null.
   VrmlNodeColor* colorNode() const override;
 

@@ -30,28 +30,6 @@ const VrmlFieldTable& VrmlNodeIFaceSet::fieldTable() {
       vrmlField<&S::normalPerVertex_>("normalPerVertex", VrmlSFBool(true)),
       vrmlField<&S::solid_>("solid", VrmlSFBool(true)),
       vrmlField<&S::texCoordIndex_>("texCoordIndex"),
-  }).boundsDirtyAfterAssign();
+  }).boundsDirtyAfterAssign().walksNodeFields();
   return table;
-}
-
-void VrmlNodeIFaceSet::addToScene(VrmlScene* scene, const char* relativeUrl) {
-  VrmlNodeIndexedSet::addToScene(scene, relativeUrl);
-  vrmlAddToSceneIn({&normal_, &texCoord_}, scene, relativeUrl);
-}
-
-bool VrmlNodeIFaceSet::isChanged() const {
-  return VrmlNodeIndexedSet::isChanged() || vrmlAnyNodeChanged({&normal_, &texCoord_});
-}
-
-void VrmlNodeIFaceSet::clearVisited() {
-  VrmlNodeIndexedSet::clearVisited();
-  vrmlClearVisitedIn({&normal_, &texCoord_});
-}
-
-void VrmlNodeIFaceSet::copyChildNodes(VrmlDefScope* scope) {
-  vrmlCopyChildNodesIn({colorField(), coordField(), &normal_, &texCoord_}, scope);
-}
-
-void VrmlNodeIFaceSet::propagateChange(VrmlAncestorPath& path, int flags) {
-  vrmlPropagateChangeIn(*this, {&color(), &coord(), &normal_, &texCoord_}, path, flags);
 }

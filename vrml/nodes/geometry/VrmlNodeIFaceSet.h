@@ -5,7 +5,6 @@
 #include "vrml/nodes/geometry/VrmlNodeIndexedSet.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // Polygons over the points of a Coordinate, with optional colours, normals
@@ -17,12 +16,6 @@ public:
   explicit VrmlNodeIFaceSet(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
-
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
 
   // The field values.
   const VrmlSFBool& ccw() const noexcept { return ccw_; }

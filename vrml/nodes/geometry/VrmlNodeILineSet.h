@@ -4,7 +4,6 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/geometry/VrmlNodeIndexedSet.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // Polylines over the points of a Coordinate, with optional colours.
@@ -15,8 +14,6 @@ public:
   explicit VrmlNodeILineSet(VrmlScene* scene = nullptr) : VrmlNodeClass(scene) {}
 
   static const VrmlFieldTable& fieldTable();
-
-  void copyChildNodes(VrmlDefScope* scope) override;
 };
 
 #endif

@@ -10,7 +10,7 @@ VrmlNodeIndexedSet::VrmlNodeIndexedSet(VrmlScene* scene)
 
 const VrmlFieldTable& VrmlNodeIndexedSet::fieldTable() {
   using S = VrmlNodeIndexedSet;
-  static const VrmlFieldTable table(nullptr, {
+  static const VrmlFieldTable table = VrmlFieldTable(nullptr, {
       vrmlEventIn("set_colorIndex", VrmlField::MFINT32),
       vrmlEventIn("set_coordIndex", VrmlField::MFINT32),
       vrmlExposedField<&S::color_>("color", vrmlNodeKind<VrmlNodeColor>("Color")),
@@ -18,24 +18,8 @@ const VrmlFieldTable& VrmlNodeIndexedSet::fieldTable() {
       vrmlField<&S::colorIndex_>("colorIndex"),
       vrmlField<&S::colorPerVertex_>("colorPerVertex", VrmlSFBool(true)),
       vrmlField<&S::coordIndex_>("coordIndex"),
-  });
+  }).walksNodeFields();
   return table;
-}
-
-void VrmlNodeIndexedSet::addToScene(VrmlScene* scene, const char* relativeUrl) {
-  VrmlNode::addToScene(scene, relativeUrl);
-  vrmlAddToSceneIn({&color_, &coord_}, scene, relativeUrl);
-}
-
-bool VrmlNodeIndexedSet::isChanged() const { return changedFlag() || vrmlAnyNodeChanged({&color_, &coord_}); }
-
-void VrmlNodeIndexedSet::clearVisited() {
-  VrmlNode::clearVisited();
-  vrmlClearVisitedIn({&color_, &coord_});
-}
-
-void VrmlNodeIndexedSet::propagateChange(VrmlAncestorPath& path, int flags) {
-  vrmlPropagateChangeIn(*this, {&color_, &coord_}, path, flags);
 }
 
 VrmlNodeColor* VrmlNodeIndexedSet::colorNode() const { return nodeAsColor(color_.get()); }

@@ -17,10 +17,6 @@ class VrmlNodeIndexedSet : public VrmlNodePart<VrmlNodeIndexedSet, VrmlNodeGeome
 public:
   static const VrmlFieldTable& fieldTable();
 
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
   // The Color node held in color (through a PROTO instance), or null.
   VrmlNodeColor* colorNode() const override;
 
@@ -40,9 +36,6 @@ protected:
   // One of the shared entries, for a set that declares them in its own
   // order.
   static const VrmlFieldEntry& indexedSetField(const char* name) { return fieldTable().entry(name); }
-  // The node-valued members, for the derived classes' copies.
-  VrmlSFNode* colorField() noexcept { return &color_; }
-  VrmlSFNode* coordField() noexcept { return &coord_; }
 
 private:
   VrmlSFNode color_;

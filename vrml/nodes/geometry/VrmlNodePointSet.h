@@ -5,7 +5,6 @@
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // The points of a Coordinate, with optional colours.
@@ -16,12 +15,6 @@ public:
   explicit VrmlNodePointSet(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
-
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
 
   // The field values.
   const VrmlSFNode& color() const noexcept { return color_; }

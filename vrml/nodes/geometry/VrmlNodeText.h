@@ -5,7 +5,6 @@
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // Lines of text in the font its FontStyle describes.
@@ -16,12 +15,6 @@ public:
   explicit VrmlNodeText(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
-
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
 
   // The field values.
   const VrmlMFString& string() const noexcept { return string_; }

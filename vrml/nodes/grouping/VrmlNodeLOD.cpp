@@ -13,26 +13,8 @@ const VrmlFieldTable& VrmlNodeLOD::fieldTable() {
       vrmlExposedField<&S::level_>("level"),
       vrmlField<&S::center_>("center"),
       vrmlField<&S::range_>("range"),
-  }).boundsDirtyAfterAssign();
+  }).boundsDirtyAfterAssign().walksNodeFields();
   return table;
-}
-
-void VrmlNodeLOD::addToScene(VrmlScene* scene, const char* relativeUrl) {
-  VrmlNode::addToScene(scene, relativeUrl);
-  vrmlAddToSceneIn({&level_}, scene, relativeUrl);
-}
-
-bool VrmlNodeLOD::isChanged() const { return changedFlag() || vrmlAnyNodeChanged({&level_}); }
-
-void VrmlNodeLOD::clearVisited() {
-  VrmlNode::clearVisited();
-  vrmlClearVisitedIn({&level_});
-}
-
-void VrmlNodeLOD::copyChildNodes(VrmlDefScope* scope) { vrmlCopyChildNodesIn({&level_}, scope); }
-
-void VrmlNodeLOD::propagateChange(VrmlAncestorPath& path, int flags) {
-  vrmlPropagateChangeIn(*this, {&level_}, path, flags);
 }
 
 void VrmlNodeLOD::accumTrans(VrmlNode* transform) {

@@ -5,7 +5,6 @@
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // Levels of detail: shows one of its levels, chosen by the viewer's
@@ -18,11 +17,6 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* enclosingTransform() const override;
 

@@ -12,13 +12,8 @@ const VrmlFieldTable& VrmlNodeSwitch::fieldTable() {
   static const VrmlFieldTable table = VrmlFieldTable("Switch", {
       vrmlExposedField<&S::choice_>("choice"),
       vrmlExposedField<&S::whichChoice_>("whichChoice", VrmlSFInt32(-1)),
-  }).boundsDirtyAfterAssign();
+  }).boundsDirtyAfterAssign().walksNodeFields();
   return table;
-}
-
-void VrmlNodeSwitch::addToScene(VrmlScene* scene, const char* relativeUrl) {
-  VrmlNode::addToScene(scene, relativeUrl);
-  vrmlAddToSceneIn({&choice_}, scene, relativeUrl);
 }
 
 bool VrmlNodeSwitch::isChanged() const {
@@ -27,17 +22,6 @@ bool VrmlNodeSwitch::isChanged() const {
   const int i = whichChoice_.get();
   const VrmlNode* shown = (i >= 0 && i < choice_.size()) ? choice_.element(i) : nullptr;
   return shown && shown->isChanged();
-}
-
-void VrmlNodeSwitch::clearVisited() {
-  VrmlNode::clearVisited();
-  vrmlClearVisitedIn({&choice_});
-}
-
-void VrmlNodeSwitch::copyChildNodes(VrmlDefScope* scope) { vrmlCopyChildNodesIn({&choice_}, scope); }
-
-void VrmlNodeSwitch::propagateChange(VrmlAncestorPath& path, int flags) {
-  vrmlPropagateChangeIn(*this, {&choice_}, path, flags);
 }
 
 void VrmlNodeSwitch::accumTrans(VrmlNode* transform) {

@@ -5,7 +5,6 @@
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // Shows the one child whichChoice names (none for -1 or any index outside
@@ -18,11 +17,7 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* enclosingTransform() const override;
 

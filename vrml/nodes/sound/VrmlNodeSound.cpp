@@ -2,7 +2,6 @@
 
 #include "vrml/nodes/sound/VrmlNodeAudioClip.h"
 #include "vrml/nodes/appearance/VrmlNodeMovieTexture.h"
-#include "vrml/nodes/base/VrmlNodeWalks.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ VrmlNodeSound::VrmlNodeSound(VrmlScene* scene)
 
 const VrmlFieldTable& VrmlNodeSound::fieldTable() {
   using S = VrmlNodeSound;
-  static const VrmlFieldTable table("Sound", {
+  static const VrmlFieldTable table = VrmlFieldTable("Sound", {
       vrmlExposedField<&S::direction_>("direction"),
       vrmlExposedField<&S::intensity_>("intensity"),
       vrmlExposedField<&S::location_>("location"),
@@ -29,24 +28,6 @@ const VrmlFieldTable& VrmlNodeSound::fieldTable() {
       vrmlExposedField<&S::priority_>("priority"),
       vrmlExposedField<&S::source_>("source", VrmlNodeKind{&acceptsSource, "AudioClip or MovieTexture"}),
       vrmlField<&S::spatialize_>("spatialize"),
-  });
+  }).walksNodeFields();
   return table;
-}
-
-void VrmlNodeSound::addToScene(VrmlScene* scene, const char* relativeUrl) {
-  VrmlNode::addToScene(scene, relativeUrl);
-  vrmlAddToSceneIn({&source_}, scene, relativeUrl);
-}
-
-bool VrmlNodeSound::isChanged() const { return changedFlag() || vrmlAnyNodeChanged({&source_}); }
-
-void VrmlNodeSound::clearVisited() {
-  VrmlNode::clearVisited();
-  vrmlClearVisitedIn({&source_});
-}
-
-void VrmlNodeSound::copyChildNodes(VrmlDefScope* scope) { vrmlCopyChildNodesIn({&source_}, scope); }
-
-void VrmlNodeSound::propagateChange(VrmlAncestorPath& path, int flags) {
-  vrmlPropagateChangeIn(*this, {&source_}, path, flags);
 }

@@ -5,7 +5,6 @@
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlDefScope;
 class VrmlScene;
 
 // A sound source placed in the world. Nothing is played: the node keeps
@@ -18,12 +17,6 @@ public:
   explicit VrmlNodeSound(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
-
-  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  bool isChanged() const override;
-  void clearVisited() override;
-  void copyChildNodes(VrmlDefScope* scope) override;
-  void propagateChange(VrmlAncestorPath& path, int flags) override;
 
   // The field values.
   const VrmlSFVec3f& direction() const noexcept { return direction_; }
