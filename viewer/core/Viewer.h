@@ -20,8 +20,11 @@
 // Arrays passed to the make operations are the nodes' own field values,
 // borrowed for the call: colours, vectors and points are float triples,
 // texture coordinates float pairs, rotations (x, y, z, angle in radians),
-// indices int with -1 closing a face or polyline. The viewer does not check
-// indices against the arrays: the geometry nodes do before they call.
+// indices int with -1 closing a face or polyline. Every array comes with its
+// count (in triples or pairs), and the viewer skips an index that lies
+// outside its array: the geometry nodes check their lists and report what is
+// wrong, but fields can be written from outside at any time, so the viewer
+// never trusts an index either.
 #ifndef LM_VIEWER_CORE_VIEWER_H
 #define LM_VIEWER_CORE_VIEWER_H
 
@@ -156,28 +159,31 @@ public:
   virtual int makeBox(float x, float y, float z) = 0;
   virtual int makeCone(float height, float radius, bool bottom, bool side) = 0;
   virtual int makeCylinder(float height, float radius, bool bottom, bool side, bool top) = 0;
-  // height: xDimension × zDimension heights, row by row; texCoords,
-  // normals and colors may be null.
-  virtual int makeElevationGrid(unsigned int mask, int xDimension, int zDimension, const float* height,
-                                float xSpacing, float zSpacing, const float* texCoords,
-                                const float* normals, const float* colors) = 0;
+  // height: nHeights values, row by row, of which xDimension × zDimension
+  // are used (fewer draw nothing); texCoords, normals and colors (each with
+  // its count; null or too few: not used) are per grid point, or per
+  // quad for colours and normals that are not per vertex.
+  virtual int makeElevationGrid(unsigned int mask, int xDimension, int zDimension, int nHeights,
+                                const float* height, float xSpacing, float zSpacing, int nTexCoords,
+                                const float* texCoords, int nNormals, const float* normals, int nColors,
+                                const float* colors) = 0;
   // orientation: nOrientation axis-angle quadruples; scale: nScale (sx, sz)
   // pairs; crossSection: nCrossSection (x, z) pairs; spine: nSpine points.
   virtual int makeExtrusion(unsigned int mask, int nOrientation, const float* orientation, int nScale,
                             const float* scale, int nCrossSection, const float* crossSection, int nSpine,
                             const float* spine, float creaseAngle) = 0;
-  // colors and colorIndex may be null.
+  // colors and colorIndex may be null (their counts 0).
   virtual int makeLineSet(int nCoords, const float* coords, int nCoordIndex, const int* coordIndex,
-                          bool colorPerVertex, const float* colors, int nColorIndex,
+                          bool colorPerVertex, int nColors, const float* colors, int nColorIndex,
                           const int* colorIndex) = 0;
-  // colors: one per point, or null.
-  virtual int makePointSet(int nCoords, const float* coords, const float* colors) = 0;
+  // colors: one per point (nColors of them), or null.
+  virtual int makePointSet(int nCoords, const float* coords, int nColors, const float* colors) = 0;
   // Every array other than coords and coordIndex may be null (its count 0).
   virtual int makeFaceSet(unsigned int mask, int nCoords, const float* coords, int nCoordIndex,
-                          const int* coordIndex, const float* texCoords, int nTexCoordIndex,
-                          const int* texCoordIndex, const float* normals, int nNormalIndex,
-                          const int* normalIndex, const float* colors, int nColorIndex,
-                          const int* colorIndex) = 0;
+                          const int* coordIndex, int nTexCoords, const float* texCoords,
+                          int nTexCoordIndex, const int* texCoordIndex, int nNormals,
+                          const float* normals, int nNormalIndex, const int* normalIndex, int nColors,
+                          const float* colors, int nColorIndex, const int* colorIndex) = 0;
   virtual int makeSphere(float radius) = 0;
   // family 0 serif, 1 sans, 2 typewriter; style 0 plain, 1 bold, 2 italic,
   // 3 bold italic; justify: major and minor, -1 end, 0 middle, 1 begin;
@@ -257,6 +263,30 @@ public:
   virtual int cullTest(const VrmlBVolume* volume);
   // Debug drawing of a node's sphere with its cull result.
   virtual void drawBoundingSphere(const VrmlBSphere* sphere, int cullResult) = 0;
+
+  // ===== Tessellation =====
+  //
+  // Vertex grids that need no graphics library, written into arrays the
+  // caller allocates: coordinates as x, y, z per point, texture coordinates
+  // (texCoords may be null) as s, t and a 0 per point, the same stride.
+
+  // 2n points: the top ring (y = height / 2) then the bottom ring, point i
+  // at the angle 2πi/n from +X towards +Z; s runs from 0.75 on +X down
+  // through 0.5 on +Z (the seam at -Z), t is 1 at the top, 0 at the bottom.
+  static void tessellateCylinder(double height, double radius, int n, float* coords, float* texCoords);
+  // n × n points, row by row from the south pole (t = 0) to the north pole
+  // (t = 1); longitude 0 (s = 0) lies on -Z and s grows counter-clockwise
+  // seen from above.
+  static void tessellateSphere(double radius, int n, float* coords, float* texCoords);
+  // nSpine × nCrossSection points, spine row by row: each cross section
+  // scaled, turned by its orientation and placed in the spine-aligned frame
+  // of its spine point. Scales and orientations step with the spine only
+  // when there are at least nSpine of them (else the first one serves every
+  // point); the caller passes at least one of each. s = i / (nCrossSection
+  // - 1), t = j / (nSpine - 1). Needs nCrossSection >= 2 and nSpine >= 2.
+  static void tessellateExtrusion(int nOrientation, const float* orientation, int nScale, const float* scale,
+                                  int nCrossSection, const float* crossSection, int nSpine,
+                                  const float* spine, float* coords, float* texCoords);
 
   // ===== Non-virtual operations =====
 

@@ -179,23 +179,21 @@ int RecordingViewer::makeCylinder(float height, float radius, bool bottom, bool 
   return nextId();
 }
 
-int RecordingViewer::makeElevationGrid(unsigned int mask, int xDimension, int zDimension, const float* height,
-                                       float xSpacing, float zSpacing, const float* texCoords,
-                                       const float* normals, const float* colors) {
-  // The grid's own sizes decide how many heights are logged; a size beyond
-  // what a test builds is logged as its dimensions only.
-  const long long cells = xDimension > 0 && zDimension > 0 ? (long long)xDimension * zDimension : 0;
-  const int nHeights = cells <= kMaxLoggedHeights ? int(cells) : 0;
+int RecordingViewer::makeElevationGrid(unsigned int mask, int xDimension, int zDimension, int nHeights,
+                                       const float* height, float xSpacing, float zSpacing, int nTexCoords,
+                                       const float* texCoords, int nNormals, const float* normals, int nColors,
+                                       const float* colors) {
+  // A grid beyond what a test builds is logged without its heights.
   record(Line("makeElevationGrid")
              .num(mask)
              .num(xDimension)
              .num(zDimension)
-             .floats(height, nHeights)
+             .floats(height, nHeights <= kMaxLoggedHeights ? nHeights : 0)
              .num(xSpacing)
              .num(zSpacing)
-             .presence(texCoords)
-             .presence(normals)
-             .presence(colors)
+             .floats(texCoords, 2 * nTexCoords)
+             .floats(normals, 3 * nNormals)
+             .floats(colors, 3 * nColors)
              .str());
   return nextId();
 }
@@ -215,37 +213,37 @@ int RecordingViewer::makeExtrusion(unsigned int mask, int nOrientation, const fl
 }
 
 int RecordingViewer::makeLineSet(int nCoords, const float* coords, int nCoordIndex, const int* coordIndex,
-                                 bool colorPerVertex, const float* colors, int nColorIndex,
+                                 bool colorPerVertex, int nColors, const float* colors, int nColorIndex,
                                  const int* colorIndex) {
   record(Line("makeLineSet")
              .floats(coords, 3 * nCoords)
              .ints(coordIndex, nCoordIndex)
              .flag(colorPerVertex)
-             .presence(colors)
+             .floats(colors, 3 * nColors)
              .ints(colorIndex, nColorIndex)
              .str());
   return nextId();
 }
 
-int RecordingViewer::makePointSet(int nCoords, const float* coords, const float* colors) {
-  record(Line("makePointSet").floats(coords, 3 * nCoords).floats(colors, 3 * nCoords).str());
+int RecordingViewer::makePointSet(int nCoords, const float* coords, int nColors, const float* colors) {
+  record(Line("makePointSet").floats(coords, 3 * nCoords).floats(colors, 3 * nColors).str());
   return nextId();
 }
 
 int RecordingViewer::makeFaceSet(unsigned int mask, int nCoords, const float* coords, int nCoordIndex,
-                                 const int* coordIndex, const float* texCoords, int nTexCoordIndex,
-                                 const int* texCoordIndex, const float* normals, int nNormalIndex,
-                                 const int* normalIndex, const float* colors, int nColorIndex,
-                                 const int* colorIndex) {
+                                 const int* coordIndex, int nTexCoords, const float* texCoords,
+                                 int nTexCoordIndex, const int* texCoordIndex, int nNormals,
+                                 const float* normals, int nNormalIndex, const int* normalIndex, int nColors,
+                                 const float* colors, int nColorIndex, const int* colorIndex) {
   record(Line("makeFaceSet")
              .num(mask)
              .floats(coords, 3 * nCoords)
              .ints(coordIndex, nCoordIndex)
-             .presence(texCoords)
+             .floats(texCoords, 2 * nTexCoords)
              .ints(texCoordIndex, nTexCoordIndex)
-             .presence(normals)
+             .floats(normals, 3 * nNormals)
              .ints(normalIndex, nNormalIndex)
-             .presence(colors)
+             .floats(colors, 3 * nColors)
              .ints(colorIndex, nColorIndex)
              .str());
   return nextId();

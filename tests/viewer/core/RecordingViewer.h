@@ -75,19 +75,20 @@ public:
   int makeBox(float x, float y, float z) override;
   int makeCone(float height, float radius, bool bottom, bool side) override;
   int makeCylinder(float height, float radius, bool bottom, bool side, bool top) override;
-  int makeElevationGrid(unsigned int mask, int xDimension, int zDimension, const float* height,
-                        float xSpacing, float zSpacing, const float* texCoords, const float* normals,
-                        const float* colors) override;
+  int makeElevationGrid(unsigned int mask, int xDimension, int zDimension, int nHeights, const float* height,
+                        float xSpacing, float zSpacing, int nTexCoords, const float* texCoords, int nNormals,
+                        const float* normals, int nColors, const float* colors) override;
   int makeExtrusion(unsigned int mask, int nOrientation, const float* orientation, int nScale,
                     const float* scale, int nCrossSection, const float* crossSection, int nSpine,
                     const float* spine, float creaseAngle) override;
   int makeLineSet(int nCoords, const float* coords, int nCoordIndex, const int* coordIndex,
-                  bool colorPerVertex, const float* colors, int nColorIndex, const int* colorIndex) override;
-  int makePointSet(int nCoords, const float* coords, const float* colors) override;
-  int makeFaceSet(unsigned int mask, int nCoords, const float* coords, int nCoordIndex, const int* coordIndex,
-                  const float* texCoords, int nTexCoordIndex, const int* texCoordIndex, const float* normals,
-                  int nNormalIndex, const int* normalIndex, const float* colors, int nColorIndex,
+                  bool colorPerVertex, int nColors, const float* colors, int nColorIndex,
                   const int* colorIndex) override;
+  int makePointSet(int nCoords, const float* coords, int nColors, const float* colors) override;
+  int makeFaceSet(unsigned int mask, int nCoords, const float* coords, int nCoordIndex, const int* coordIndex,
+                  int nTexCoords, const float* texCoords, int nTexCoordIndex, const int* texCoordIndex,
+                  int nNormals, const float* normals, int nNormalIndex, const int* normalIndex, int nColors,
+                  const float* colors, int nColorIndex, const int* colorIndex) override;
   int makeSphere(float radius) override;
   int makeText(int family, int style, const int* justify, float size, float spacing, int nStrings,
                const char* const* strings) override;

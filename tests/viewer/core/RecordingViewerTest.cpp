@@ -43,10 +43,10 @@ TEST(RecordingViewer, ArraysAppearWithTheLengthsTheCallGives) {
   RecordingViewer v(nullptr);
   const float coords[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int index[4] = {0, 1, 2, -1};
-  v.makeFaceSet(Viewer::kCcw | Viewer::kSolid, 3, coords, 4, index, nullptr, 0, nullptr, nullptr, 0, nullptr,
-                coords, 0, nullptr);
+  v.makeFaceSet(Viewer::kCcw | Viewer::kSolid, 3, coords, 4, index, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                nullptr, 1, coords, 0, nullptr);
   const float heights[4] = {0, 1, 2, 3};
-  v.makeElevationGrid(4, 2, 2, heights, 1, 0.5f, nullptr, nullptr, nullptr);
+  v.makeElevationGrid(4, 2, 2, 4, heights, 1, 0.5f, 0, nullptr, 0, nullptr, 0, nullptr);
   const int justify[2] = {1, -1};
   const char* strings[2] = {"Hello", nullptr};
   v.makeText(1, 2, justify, 1, 1, 2, strings);
@@ -55,10 +55,10 @@ TEST(RecordingViewer, ArraysAppearWithTheLengthsTheCallGives) {
   const unsigned char pixels[12] = {};
   const unsigned char* faces[6] = {pixels, nullptr, nullptr, nullptr, nullptr, nullptr};
   v.makeBackground(0, nullptr, 0, nullptr, 1, angles, 2, colours, whc, faces);
-  v.makePointSet(1, coords, nullptr);
+  v.makePointSet(1, coords, 0, nullptr);
 
   EXPECT_THAT(v.calls(),
-              ElementsAre("makeFaceSet 5 [0 0 0 1 0 0 0 1 0] [0 1 2 -1] null null null null set null",
+              ElementsAre("makeFaceSet 5 [0 0 0 1 0 0 0 1 0] [0 1 2 -1] null null null null [0 0 0] null",
                           "makeElevationGrid 4 2 2 [0 1 2 3] 1 0.5 null null null",
                           "makeText 1 2 [1 -1] 1 1 [\"Hello\" null]",
                           "makeBackground ground null null sky [1.5] [0 0 1 1 1 1] faces 2x2x3 - - - - -",
