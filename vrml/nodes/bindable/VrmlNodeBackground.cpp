@@ -1,5 +1,7 @@
 #include "vrml/nodes/bindable/VrmlNodeBackground.h"
 
+#include "viewer/core/Viewer.h"
+
 namespace {
 
 // The declared sky: one black colour. A new node starts with no sky colour
@@ -28,4 +30,11 @@ const VrmlFieldTable& VrmlNodeBackground::fieldTable() {
       vrmlEventOut<&S::isBound_>("isBound"),
   });
   return table;
+}
+
+void VrmlNodeBackground::renderBackground(Viewer* viewer) {
+  if (!viewer || viewer->isPicking()) return;
+  viewer->makeBackground(groundAngle_.size(), groundAngle_.get(), groundColor_.size(), groundColor_.get(),
+                         skyAngle_.size(), skyAngle_.get(), skyColor_.size(), skyColor_.get(), nullptr, nullptr);
+  setChangedFlag(false);
 }

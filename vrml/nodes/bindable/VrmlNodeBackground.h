@@ -5,6 +5,7 @@
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
 class VrmlScene;
 
 // The sky and ground colour bands and the panorama of the world.
@@ -28,6 +29,11 @@ public:
   const VrmlMFFloat& skyAngle() const noexcept { return skyAngle_; }
   const VrmlMFColor& skyColor() const noexcept { return skyColor_; }
   const VrmlSFBool& isBound() const noexcept { return isBound_; }
+
+  // Draws the sky and ground colour bands through the viewer, which calls
+  // this for the bound Background every frame (not while picking). The
+  // panorama faces come with the face images.
+  void renderBackground(Viewer* viewer);
 
 private:
   VrmlMFFloat groundAngle_;
