@@ -20,6 +20,8 @@ const std::array<int, 3> kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlack = {0, 
 // One shape in a world, drawn unlit in red (or lit, or with a texture) in
 // the opaque pass and kept as a list the way geometry nodes keep theirs.
 struct Drawn {
+  explicit Drawn(std::function<int(Viewer&)> m) : make(std::move(m)) {}
+
   std::function<int(Viewer&)> make;
   const float* turn = nullptr;   // a rotation, or none
   const float* shift = nullptr;  // a translation, or none
@@ -198,7 +200,7 @@ const int kLFace[7] = {0, 1, 2, 3, 4, 5, -1};
 TEST_F(Geometry, NonConvexFacesGoThroughTheTessellator) {
   for (const bool convex : {false, true}) {
     SCOPED_TRACE(convex ? "drawn as a convex polygon" : "tessellated");
-    const unsigned int mask = Viewer::kCcw | (convex ? Viewer::kConvex : 0);
+    const unsigned int mask = Viewer::kCcw | (convex ? unsigned(Viewer::kConvex) : 0u);
     Drawn l{[&](Viewer& v) {
       return v.makeFaceSet(mask, 6, kL, 7, kLFace, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
                            nullptr);
