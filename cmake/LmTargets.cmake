@@ -1,5 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
+# The host preferences every test starts with (see lm_test).
+set(LM_TEST_PREFERENCES "HttpPort=0,LmPort=0")
+
 # lm_library(NAME SOURCES... [DEPS targets...]): a static library of one folder,
 # built position-independent so it can go into the module.
 function(lm_library name)
@@ -21,9 +24,12 @@ function(lm_test name)
     LM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     LM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A module started by a test listens on ports the system picks, never on
+  # the default ones: other test runs on the machine hold theirs.
+  set(env "KALDOR_PREFERENCES=${LM_TEST_PREFERENCES}" ${ARG_ENV})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # lm_bench(NAME SOURCES... [LIBS targets...]): a Google Benchmark program.

@@ -107,12 +107,9 @@ nxArray* getNodeFieldAsArray(const VrmlField& field) {
 
 // ---- Where host writes go beyond the node ----
 
-// The world keeps no record of host writes yet, and no LMP server runs in
-// this build, so no world has remote clients to tell.
+// The world keeps no record of host writes yet. The notify calls, which reach
+// the remote clients, live with them in RemoteClients.cpp.
 void recordHostFieldWrite(VrmlScene&, const char*, const char*, const VrmlField&) {}
-void notifyFieldChanged(VrmlScene&, const char*, const char*, const VrmlField&) {}
-void notifyNodeAdded(VrmlScene&, const char*, const char*, const char*, const char*) {}
-void notifyWatch(VrmlScene&, const char*, const char*, bool) {}
 
 // ---- A Script node's own interface ----
 

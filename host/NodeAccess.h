@@ -56,11 +56,11 @@ nxArray* getNodeFieldAsArray(const VrmlField& field);
 
 // ---- Where host writes go beyond the node ----
 //
-// These are called unconditionally by the commands. They do nothing while the
-// world's record of host writes and the LMP server are not part of the
-// module; each is filled in when its side is built. None raises: a failure to
-// reach a remote client must become the warning "LM:lmperr" "LMP I/O error:
-// %s" and the command goes on.
+// These are called unconditionally by the commands. The record of host writes
+// does nothing until the world's recording takes them; the notify calls reach
+// the remote clients (RemoteClients.h) when the LMP server runs. None raises:
+// a failure to reach a remote client becomes the warning "LM:lmperr" "LMP I/O
+// error: %s" and the command goes on.
 
 // A host write, handed over before it is delivered to the node.
 void recordHostFieldWrite(VrmlScene& world, const char* nodeName, const char* fieldName, const VrmlField& value);

@@ -24,4 +24,11 @@ void startServers();
 void pollServers();
 void stopServers();
 
+class LmHttpServer;
+class LmpServer;
+// The servers while they run; null before start-up, after shut-down and for
+// a server that could not start.
+LmHttpServer* runningHttpServer();
+LmpServer* runningLmpServer();
+
 #endif  // LM_HOST_SERVERS_H

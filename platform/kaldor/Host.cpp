@@ -50,11 +50,33 @@ struct HostState {
   std::vector<std::pair<std::string, std::string>> preferences;  // in the order first set
 };
 
+// The preferences the host starts with: KALDOR_PREFERENCES, NAME=VALUE
+// items separated by ','. Test runs use it to give every module they start
+// ports of its own.
+void seedPreferences(std::vector<std::pair<std::string, std::string>>& prefs) {
+  const char* text = std::getenv("KALDOR_PREFERENCES");
+  if (!text) return;
+  std::string items = text;
+  std::size_t start = 0;
+  while (start <= items.size()) {
+    std::size_t end = items.find(',', start);
+    if (end == std::string::npos) end = items.size();
+    const std::string item = items.substr(start, end - start);
+    const std::size_t eq = item.find('=');
+    if (eq != std::string::npos && eq > 0) prefs.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+    start = end + 1;
+  }
+}
+
 // Never destroyed: a module's static destructors may still free host memory
 // while the process ends, and what stays persistent until then stays
 // reachable rather than leaked.
 HostState& state() {
-  static HostState* s = new HostState;
+  static HostState* s = [] {
+    auto* fresh = new HostState;
+    seedPreferences(fresh->preferences);
+    return fresh;
+  }();
   return *s;
 }
 

@@ -6,6 +6,10 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR .)
 endif()
+# The module listens on ports the system picks (see lm_test).
+if(NOT DEFINED ENV{KALDOR_PREFERENCES})
+  set(ENV{KALDOR_PREFERENCES} "HttpPort=0,LmPort=0")
+endif()
 execute_process(COMMAND ${LMHOST} ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 string(STRIP "${out}" out)

@@ -7,12 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 struct Captured {
   std::string text;
 };
 Captured gOutput;
+
+// A socket bound to the port on every address, or -1 when another holds it.
+int boundSocket(int type, int port) {
+  const int fd = socket(AF_INET, type, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (type == SOCK_STREAM && listen(fd, 1) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 void useStandardHost() {
   kaldor::installStandardFunctions();
@@ -32,24 +49,35 @@ TEST(Startup, AFailedStartupRunsAgainOnTheNextCall) {
 
   // A different command on the next call runs start-up again.
   kaldor::installStandardFunctions();
-  kaldor::setPreference("HttpPort", "9000");
+  kaldor::setPreference("HttpPort", "0");  // a port the system picks
   const HostCallResult retried = callLm(0, {text("Get")});
   EXPECT_TRUE(moduleStarted());
   EXPECT_EQ(retried.message, "Ambiguous function name");
-  EXPECT_EQ(moduleSettings().httpPort, 9000);
+  EXPECT_EQ(moduleSettings().httpPort, 0);  // read on the second run: the default is 8123
 }
 
 TEST(Startup, PreferencesAndDefaults) {
   useStandardHost();
+  kaldor::clearPreferences();  // not even the ports the test run gives
   kaldor::setPreference("DataTypeInt32", "Double");
   kaldor::setPreference("DataTypeFloat", "single");
   kaldor::setPreference("DataTypeBool", "characters");  // longer than 7: ignored
-  kaldor::setPreference("LmPort", "7001.9");
+  kaldor::setPreference("LmPort", "8124.9");
+  // The default ports are held here (or by someone else on the machine), so
+  // the module's servers cannot start: each warns and start-up goes on.
+  const int tcp = boundSocket(SOCK_STREAM, 8123);
+  const int udp = boundSocket(SOCK_DGRAM, 8124);
+  gOutput.text.clear();
   ASSERT_FALSE(callLm(0, {text("DrawNow")}).raised);
+  EXPECT_EQ(gOutput.text,
+            "warning(LM:httperr): Could not start HTTP server: Could not bind socket to port\n"
+            "warning(LM:lmperr): Could not start LMP server: Could not bind socket to port\n");
+  close(tcp);
+  close(udp);
 
   const ModuleSettings& s = moduleSettings();
   EXPECT_EQ(s.httpPort, 8123);  // absent from the answer
-  EXPECT_EQ(s.lmPort, 7001);
+  EXPECT_EQ(s.lmPort, 8124);
   EXPECT_EQ(s.transportTimeout, 10);
   EXPECT_TRUE(s.int32AsDouble);
   EXPECT_FALSE(s.floatAsDouble);

@@ -75,10 +75,14 @@ TEST(Lmhost, KeepGoingRunsTheRestAndStillExitsWithOne) {
 }
 
 TEST(Lmhost, PreferencesReachTheModule) {
+  // The host starts with the environment's preferences; the command line's
+  // come after them or replace them.
+  setenv("KALDOR_PREFERENCES", "LmPort=7,Verbose=off", 1);
   const Result r = lmhost({"--pref", "HttpPort=8200", "--pref=DataTypeBool=char", "--pref", "Verbose=on", "-e",
                            "p = lmqfunc('call', 'lmgetpref'), v = lmqfunc('call', 'lmgetpref', 'Verbose')"});
   EXPECT_EQ(r.output,
-            "p = struct 1x1 {HttpPort: double 1x1 [8200], DataTypeBool: char 1x4 'char', Verbose: char 1x2 'on'}\n"
+            "p = struct 1x1 {LmPort: double 1x1 [7], Verbose: char 1x2 'on', HttpPort: double 1x1 [8200], "
+            "DataTypeBool: char 1x4 'char'}\n"
             "v = char 1x2 'on'\n");
   EXPECT_EQ(r.status, 0);
 }

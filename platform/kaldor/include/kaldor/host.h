@@ -89,7 +89,9 @@ void setModulePath(const std::string& path);
 const std::string& modulePath();
 
 // Preferences answered by the host function "lmgetpref": NAME=VALUE, numbers
-// become doubles, other values text. "Verbose" is answered separately.
+// become doubles, other values text. "Verbose" is answered separately. The
+// host starts with those of the environment variable KALDOR_PREFERENCES
+// (NAME=VALUE items separated by ',').
 void setPreference(const std::string& name, const std::string& value);
 void clearPreferences();
 const std::vector<std::pair<std::string, std::string>>& preferences();  // in the order first set
