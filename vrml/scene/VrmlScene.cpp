@@ -639,15 +639,6 @@ void VrmlScene::setFreeRunClock(bool freeRun) {
 
 // ---- The tick ----
 
-void VrmlScene::leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node) {
-  // A walk holds an iterator into the list: erasing the entry it stands on
-  // would pull the ground from under it.
-  if (tickWalks_ > 0)
-    std::replace(list.begin(), list.end(), node, static_cast<VrmlTimeDependent*>(nullptr));
-  else
-    list.remove(node);
-}
-
 void VrmlScene::clearTickLists() {
   for (auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_}) {
     if (tickWalks_ > 0)

@@ -19,6 +19,7 @@
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/scene/VrmlBindStack.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <list>
@@ -333,7 +334,16 @@ private:
   void tellViewersPrepare();
   void tellViewersFinish();
   void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<VrmlNode*>& visited);
-  void leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node);
+  // Inline, as the nodes that leave a list reach the world through this
+  // header only.
+  void leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node) {
+    // A walk holds an iterator into the list: erasing the entry it stands on
+    // would pull the ground from under it.
+    if (tickWalks_ > 0)
+      std::replace(list.begin(), list.end(), node, static_cast<VrmlTimeDependent*>(nullptr));
+    else
+      list.remove(node);
+  }
   void updateTickList(std::list<VrmlTimeDependent*>& list, const VrmlSFTime& now);
   void clearTickLists();
 
