@@ -9,7 +9,7 @@ packages=(
   libwxgtk3.2-dev libmozjs-102-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libgl1-mesa-dev libglu1-mesa-dev
-  xvfb xauth python3
+  xvfb xauth python3 curl wrk
   ffmpeg imagemagick
   clang libclang-rt-14-dev
 )

@@ -7,6 +7,8 @@
 #include "Values.h"
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -270,18 +272,48 @@ struct Interpreter::Impl {
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     do {
-      bool dispatched = false;
-      if (dispatcher) {
-        // Window events and timers run module code outside any call of the
-        // entry point; its failures are shown and the wait goes on.
-        try {
-          runAsModuleCode([&] { dispatched = dispatcher(); });
-        } catch (const HostError& e) {
-          writeOutput(formatError(e.id, e.message));
-        }
-      }
-      if (!dispatched) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      waitABit();
     } while (Clock::now() < end);
+  }
+
+  // One step of a wait: a pending event dispatched, or about 1 ms of sleep
+  // when there was none.
+  void waitABit() {
+    bool dispatched = false;
+    if (dispatcher) {
+      // Window events and timers run module code outside any call of the
+      // entry point; its failures are shown and the wait goes on.
+      try {
+        runAsModuleCode([&] { dispatched = dispatcher(); });
+      } catch (const HostError& e) {
+        writeOutput(formatError(e.id, e.message));
+      }
+    }
+    if (!dispatched) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  // ---- input ----
+
+  // The next line of standard input without its line end, events dispatched
+  // while none has come, as pause does. Read a byte at a time, so that what
+  // follows the line stays for the next input.
+  std::string readLine() {
+    std::string line;
+    for (;;) {
+      pollfd p{0, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) {
+        waitABit();
+        continue;
+      }
+      char c;
+      const ssize_t n = ::read(0, &c, 1);
+      if (n <= 0) {
+        if (line.empty()) fail("End of input.");
+        return line;
+      }
+      if (c == '\n') return line;
+      line += c;
+    }
   }
 
   // ---- Built-in functions ----
@@ -377,6 +409,15 @@ struct Interpreter::Impl {
     return {};
   }
 
+  static std::vector<Value> fnInput(Impl& self, const std::vector<Value>& args, int) {
+    argumentCount(args, 0, 1);
+    if (!args.empty()) {
+      if (!lang::isText(args[0].get())) fail("The prompt must be a text.");
+      writeOutput(lang::textOf(args[0].get()));
+    }
+    return {lang::text(self.readLine())};
+  }
+
   template <bool Floor>
   static std::vector<Value> fnRound(Impl&, const std::vector<Value>& args, int) {
     argumentCount(args, 1, 1);
@@ -393,7 +434,7 @@ struct Interpreter::Impl {
         {"true", constant<0>},  {"false", constant<1>}, {"inf", constant<2>}, {"Inf", constant<2>},
         {"nan", constant<3>},   {"NaN", constant<3>},   {"pi", constant<4>},
         {"struct", fnStruct},   {"size", fnSize},       {"numel", fnNumel},   {"class", fnClass},
-        {"disp", fnDisp},       {"pause", fnPause},     {"floor", fnRound<true>}, {"round", fnRound<false>},
+        {"disp", fnDisp},       {"pause", fnPause},     {"input", fnInput},     {"floor", fnRound<true>}, {"round", fnRound<false>},
     };
     return table;
   }

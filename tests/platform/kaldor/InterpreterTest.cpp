@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -378,6 +379,29 @@ TEST_F(KaldorLanguage, PauseDispatchesEventsAsModuleCode) {
   EXPECT_TRUE(interpreter.run("pause(0.02)"));
   EXPECT_GE(rounds, 6);
   EXPECT_EQ(gOutput, "error(T:timer): timer failed\n");
+}
+
+TEST_F(KaldorLanguage, InputReadsLinesWhileEventsRun) {
+  // Standard input is a pipe the dispatcher fills once events have run.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int savedInput = dup(0);
+  dup2(fds[0], 0);
+  kaldor::Interpreter interpreter(nuxFunction);
+  int rounds = 0;
+  interpreter.setEventDispatcher([&] {
+    if (++rounds == 5) {
+      EXPECT_EQ(write(fds[1], "abc\nde", 6), 6);
+      close(fds[1]);
+    }
+    return false;
+  });
+  EXPECT_FALSE(interpreter.run("x = input('? '), y = input(), z = input()"));
+  dup2(savedInput, 0);
+  close(savedInput);
+  close(fds[0]);
+  EXPECT_GE(rounds, 5);
+  EXPECT_EQ(gOutput, "? x = char 1x3 'abc'\ny = char 1x2 'de'\nerror: End of input.\n");
 }
 
 TEST_F(KaldorLanguage, GlibDispatcherNeedsTheSymbol) {

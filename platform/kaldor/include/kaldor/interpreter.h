@@ -6,6 +6,8 @@
 // form of formatValue. Errors print as formatError does ("error(ID): MESSAGE",
 // "error: MESSAGE"); a malformed program prints "error: line L, column C: ...".
 // Everything goes through kaldor::writeOutput, so a test can capture it.
+// pause(seconds) and input(prompt) (which answers the next line of standard
+// input as text) dispatch window events while they wait.
 #ifndef KALDOR_INTERPRETER_H
 #define KALDOR_INTERPRETER_H
 
