@@ -119,7 +119,8 @@ struct Simulation::Impl {
     blk.path = spec.path.c_str();
     blk.numDialogParamsGiven = static_cast<int32_t>(spec.parameters.size());
     blk.dialogParams = spec.parameters.empty() ? nullptr : spec.parameters.data();
-    parameterAttributes.assign(spec.parameters.size(), 0);
+    // Every parameter counts as tunable until the block says otherwise.
+    parameterAttributes.assign(spec.parameters.size(), BLK_PARAM_TUNABLE);
     blk.dialogParamAttributes = parameterAttributes.empty() ? nullptr : parameterAttributes.data();
     blk.blockHandle = handleService;
     blk.booleanSupported = booleanService;

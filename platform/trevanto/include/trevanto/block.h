@@ -205,11 +205,11 @@ struct BlkStruct {
   int32_t argDataType;
   int32_t argWidth;
 
-  /* Services; any may be null. */
+  /* Services. These two may be null (no handle: 0; no logical signals). */
   double (*blockHandle)(BlkStruct* blk);   /* the block's handle in its model */
   int (*booleanSupported)(BlkStruct* blk); /* non-zero when logical signals exist */
-  /* Make n port records (zeroed; the old ones are dropped). Answer 0 and set
-     errorText when the simulator cannot have that many. */
+  /* Always there: make n port records (zeroed; the old ones are dropped).
+     Answer 0 and set errorText when the simulator cannot have that many. */
   int (*regNumInputPorts)(BlkStruct* blk, int32_t n);
   int (*regNumOutputPorts)(BlkStruct* blk, int32_t n);
 
