@@ -50,6 +50,10 @@ struct Fixture {
   Fixture() {
     kaldor::installStandardFunctions();
     kaldor::installBlockFunctions(nuxFunction);
+    // The module's servers listen on ports the system picks, so the bench
+    // runs beside anything that holds the default ones.
+    kaldor::setPreference("HttpPort", "0");
+    kaldor::setPreference("LmPort", "0");
     char dir[] = "/tmp/lm_block_benchXXXXXX";
     if (!mkdtemp(dir)) std::abort();
     const std::string file = std::string(dir) + "/world.wrl";

@@ -256,6 +256,18 @@ TEST_F(BlockTest, InputsDriveFieldsAndOutputsReadThemAtEveryStep) {
   for (nxArray* a : {ud, fraction, size}) nxDestroyArray(a);
 }
 
+TEST_F(BlockTest, EveryStepPollsTheWorldAtTheStepsTime) {
+  gHelper.ports = portsAnswer({}, {{3, nxDOUBLE_CLASS}});
+  nxArray* ud = userData(world_, {{}, {}, {"A"}, {"translation"}});
+  BlockRun run(ud, 0.5);
+  trevanto::RunResult result = run->run(0.5, 2, {});
+  // The poll after each step ticks the world's time sensors at the step's
+  // time, so the outputs show what the world's own clock moved one step late.
+  EXPECT_EQ(kaldor::formatValue(result.outputs[0]), "double 5x3 [0 0 0; 0 0 0; 0.5 0 0; 1 0 0; 1.5 0 0]");
+  for (nxArray* a : result.outputs) nxDestroyArray(a);
+  nxDestroyArray(ud);
+}
+
 TEST_F(BlockTest, MinorStepsReadOutputsButWriteNoInputs) {
   gHelper.ports = portsAnswer({1}, {{3, nxDOUBLE_CLASS}});
   nxArray* ud = userData(world_, {{"P"}, {"set_fraction"}, {"T"}, {"translation"}});
