@@ -35,7 +35,7 @@ VrmlDefScope::~VrmlDefScope() {
   for (VrmlNode* n : linked_) n->scope_ = nullptr;
   linked_.clear();
   defNodes_.clear();
-  defCount_.clear();
+  defEntries_.clear();
   // Releasing a type may delete its body; those nodes live in the type's own
   // scope, never in this one, and this scope's routes are still intact.
   std::vector<VrmlNodeTypeDecl*> types;
@@ -82,8 +82,9 @@ VrmlNode* VrmlDefScope::lookupDefNode(const char* name) const {
 
 bool VrmlDefScope::registerDefNode(VrmlNode* node) {
   if (!node || node->scope() != this) return false;
+  const auto it = defEntries_.try_emplace(node, DefEntries{defNodes_.size(), 0}).first;
+  ++it->second.count;
   defNodes_.push_back(node);
-  ++defCount_[node];
   return true;
 }
 
@@ -96,21 +97,40 @@ std::vector<VrmlNode*> VrmlDefScope::defNodes() const {
 }
 
 void VrmlDefScope::dropDefEntries(const VrmlNode* node) {
-  auto it = defCount_.find(node);
-  if (it == defCount_.end()) return;
-  unsigned left = it->second;
-  defCount_.erase(it);
-  for (std::size_t i = defBegin_; i < defNodes_.size() && left > 0; ++i) {
+  // The node's first entry is found at once: a world whose nodes die in any
+  // order (closing drops the last first) empties its list in linear time.
+  const auto it = defEntries_.find(node);
+  if (it == defEntries_.end()) return;
+  unsigned left = it->second.count;
+  const std::size_t first = it->second.first;
+  defEntries_.erase(it);
+  for (std::size_t i = first; i < defNodes_.size() && left > 0; ++i) {
     if (defNodes_[i] != node) continue;
     defNodes_[i] = nullptr;
     ++defHoles_;
     --left;
   }
+  while (!defNodes_.empty() && !defNodes_.back()) {
+    defNodes_.pop_back();
+    --defHoles_;
+  }
   while (defBegin_ < defNodes_.size() && !defNodes_[defBegin_]) ++defBegin_;
-  if (defHoles_ >= kMinHolesToCompact && defHoles_ * 2 > defNodes_.size()) {
-    defNodes_.erase(std::remove(defNodes_.begin(), defNodes_.end(), nullptr), defNodes_.end());
+  if (defBegin_ == defNodes_.size()) {
+    defNodes_.clear();
     defBegin_ = 0;
     defHoles_ = 0;
+  }
+  if (defHoles_ >= kMinHolesToCompact && defHoles_ * 2 > defNodes_.size()) compactDefNodes();
+}
+
+void VrmlDefScope::compactDefNodes() {
+  defNodes_.erase(std::remove(defNodes_.begin(), defNodes_.end(), nullptr), defNodes_.end());
+  defBegin_ = 0;
+  defHoles_ = 0;
+  for (auto& e : defEntries_) e.second.first = defNodes_.size();
+  for (std::size_t i = 0; i < defNodes_.size(); ++i) {
+    DefEntries& e = defEntries_.at(defNodes_[i]);
+    if (e.first > i) e.first = i;
   }
 }
 

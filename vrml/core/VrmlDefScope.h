@@ -93,11 +93,20 @@ private:
   void dropDefEntries(const VrmlNode* node);
 
   std::vector<VrmlNodeTypeDecl*> types_;
+  // Where a node's entries are: the first one's position in defNodes_ and
+  // how many it has (a node registered again has later ones too).
+  struct DefEntries {
+    std::size_t first;
+    unsigned count;
+  };
+  // Squeezes the holes out of the DEF list once they are many.
+  void compactDefNodes();
+
   // Registration order; a forgotten entry becomes null until compacted.
   std::vector<VrmlNode*> defNodes_;
   std::size_t defBegin_ = 0;    // entries before it are all null
   std::size_t defHoles_ = 0;
-  std::unordered_map<const VrmlNode*, unsigned> defCount_;
+  std::unordered_map<const VrmlNode*, DefEntries> defEntries_;
   VrmlDefScope* parent_;
   std::vector<VrmlDefScope*> children_;
   std::unordered_set<VrmlNode*> linked_;

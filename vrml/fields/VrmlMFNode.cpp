@@ -43,6 +43,7 @@ VrmlMFNode& VrmlMFNode::operator=(const VrmlMFNode& o) {
   std::unique_ptr<VrmlNode*[]> incoming(n ? new VrmlNode*[std::size_t(n)] : nullptr);
   for (int i = 0; i < n; ++i) incoming[i] = o.nodes_[i] ? o.nodes_[i]->retain() : nullptr;
   // o is not read again: dropping the old references may delete it.
+  index_.reset();
   std::unique_ptr<VrmlNode*[]> dropped = std::move(nodes_);
   const int droppedCount = size_;
   if (capacity_ < n) {
@@ -68,21 +69,31 @@ VrmlMFNode::~VrmlMFNode() {
     if (nodes[i]) nodes[i]->release();
 }
 
-bool VrmlMFNode::exists(const VrmlNode* node) const noexcept {
-  for (int i = 0; i < size_; ++i)
-    if (nodes_[i] == node) return true;
-  return false;
+bool VrmlMFNode::exists(const VrmlNode* node) const {
+  if (size_ < kIndexFrom) {
+    for (int i = 0; i < size_; ++i)
+      if (nodes_[i] == node) return true;
+    return false;
+  }
+  if (!index_) {
+    index_ = std::make_unique<std::unordered_set<const VrmlNode*>>();
+    index_->reserve(std::size_t(size_));
+    for (int i = 0; i < size_; ++i) index_->insert(nodes_[i]);
+  }
+  return index_->count(node) != 0;
 }
 
 bool VrmlMFNode::append(VrmlNode* node) {
   if (!node || exists(node)) return false;
-  if (size_ >= capacity_) reserve(capacity_ + 10);
+  if (size_ >= capacity_) reserve(capacity_ < 10 ? capacity_ + 10 : 2 * capacity_);
   nodes_[size_++] = node->retain();
+  if (index_) index_->insert(node);
   return true;
 }
 
 bool VrmlMFNode::remove(VrmlNode* node) {
   if (!node || size_ == 0) return false;
+  index_.reset();  // the node may be in the list more than once
   for (int i = 0; i < size_; ++i) {
     if (nodes_[i] != node) continue;
     for (int j = i + 1; j < size_; ++j) nodes_[j - 1] = nodes_[j];
@@ -104,6 +115,7 @@ void VrmlMFNode::reserve(int n) {
 
 void VrmlMFNode::resize(int n) {
   if (n < 0) n = 0;
+  index_.reset();
   if (n < size_) {
     // Shorten first, then release: a release may reach back into this list.
     const int oldSize = size_;

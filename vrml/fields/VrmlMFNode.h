@@ -4,6 +4,7 @@
 #include "vrml/fields/VrmlField.h"
 
 #include <memory>
+#include <unordered_set>
 
 class VrmlNode;
 
@@ -27,12 +28,17 @@ public:
   VrmlNode* element(int i) const noexcept { return nodes_[i]; }
   // Slot i; the caller keeps i below size(). Storing into a slot bypasses
   // the reference count: the caller takes care of it.
-  VrmlNode*& elementRef(int i) noexcept { return nodes_[i]; }
+  VrmlNode*& elementRef(int i) noexcept {
+    index_.reset();  // the slot may change behind the index
+    return nodes_[i];
+  }
   // True when the node is in the list (pointer identity).
-  bool exists(const VrmlNode* node) const noexcept;
+  bool exists(const VrmlNode* node) const;
 
   // Appends the node with a new reference; false for null or a node already
-  // in the list. A full list grows by 10 slots.
+  // in the list. A full list grows by 10 slots, or doubles once it holds
+  // more: appending n nodes one by one takes time linear in n (a world's
+  // top level is such a list).
   bool append(VrmlNode* node);
   // Removes the first slot holding the node (dropping its reference), keeping
   // the order; false for null, an empty list or a node not in it.
@@ -58,9 +64,15 @@ public:
   bool assign(const VrmlField& other) override;
 
 private:
+  // Lists up to this long are searched slot by slot.
+  static constexpr int kIndexFrom = 32;
+
   std::unique_ptr<VrmlNode*[]> nodes_;
   int capacity_ = 0;
   int size_ = 0;
+  // The nodes of a long list, so that append finds one already present at
+  // once. Built on demand; kept by append, dropped by every other change.
+  mutable std::unique_ptr<std::unordered_set<const VrmlNode*>> index_;
 };
 
 #endif

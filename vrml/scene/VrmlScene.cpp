@@ -465,10 +465,9 @@ VrmlNode* VrmlScene::findNodeByName(const char* name) const {
   return name && scope_ ? scope_->lookupDefNode(name) : nullptr;
 }
 
-void VrmlScene::removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<VrmlNode*>& visited) {
+void VrmlScene::removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::unordered_set<const VrmlNode*>& visited) {
   // A node reached twice (USE) or a cycle through fields is searched once.
-  if (std::find(visited.begin(), visited.end(), holder) != visited.end()) return;
-  visited.push_back(holder);
+  if (!visited.insert(holder).second) return;
   VrmlNodeTypeDecl* type = holder->typeDecl();
   if (!type) return;
   for (const VrmlInterfaceDecl& decl : type->fields()) {
@@ -498,7 +497,7 @@ void VrmlScene::removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<Vrm
 void VrmlScene::removeNode(VrmlNode* node) {
   if (!node) return;
   node->retain();
-  std::vector<VrmlNode*> visited;
+  std::unordered_set<const VrmlNode*> visited;
   removeNodeFrom(&root_, node, visited);
   if (VrmlNodeViewpoint* vp = nodeAsViewpoint(node)) viewpointStack_.unbindNode(vp);
   modified_ = true;

@@ -25,6 +25,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class Doc2;
@@ -333,7 +334,7 @@ private:
   void bindFirstOfEachKind();
   void tellViewersPrepare();
   void tellViewersFinish();
-  void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::vector<VrmlNode*>& visited);
+  void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::unordered_set<const VrmlNode*>& visited);
   // Inline, as the nodes that leave a list reach the world through this
   // header only.
   void leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node) {

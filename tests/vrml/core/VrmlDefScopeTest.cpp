@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -154,21 +155,40 @@ TEST_F(ScopeTest, ForgetNodeDropsEntriesAndRoutes) {
   EXPECT_TRUE(scope.routes().empty());
 }
 
-TEST_F(ScopeTest, ManyNodesDyingInOrderKeepTheRestFindable) {
-  VrmlDefScope scope;
-  std::vector<TestRelay*> nodes;
-  for (int i = 0; i < 300; ++i) {
-    auto* n = new TestRelay;
-    n->retain();
-    n->assignDefName(("N" + std::to_string(i)).c_str(), &scope);
-    nodes.push_back(n);
+TEST_F(ScopeTest, ManyNodesDyingInAnyOrderKeepTheRestListedInOrder) {
+  // The first, the last or every other one first (a closing world drops its
+  // last node first); some nodes are listed twice.
+  const int kNodes = 300;
+  std::vector<int> inOrder, reversed, alternate;
+  for (int i = 0; i < kNodes; ++i) {
+    inOrder.push_back(i);
+    reversed.push_back(kNodes - 1 - i);
   }
-  for (int i = 0; i < 250; ++i) nodes[i]->release();
-  EXPECT_EQ(scope.lookupDefNode("N10"), nullptr);
-  EXPECT_EQ(scope.lookupDefNode("N260"), nodes[260]);
-  EXPECT_EQ(scope.defNodes().size(), 50u);
-  EXPECT_EQ(scope.defNodes().front(), nodes[250]);
-  for (int i = 250; i < 300; ++i) nodes[i]->release();
+  for (int start : {0, 1})
+    for (int i = start; i < kNodes; i += 2) alternate.push_back(i);
+  for (const std::vector<int>* order : {&inOrder, &reversed, &alternate}) {
+    VrmlDefScope scope;
+    std::vector<TestRelay*> nodes;
+    std::vector<VrmlNode*> listed;
+    for (int i = 0; i < kNodes; ++i) {
+      auto* n = new TestRelay;
+      n->retain();
+      n->assignDefName(("N" + std::to_string(i)).c_str(), &scope);
+      nodes.push_back(n);
+      listed.push_back(n);
+      if (i % 7 == 0) {
+        scope.registerDefNode(n);
+        listed.push_back(n);
+      }
+    }
+    for (int k = 0; k < kNodes; ++k) {
+      VrmlNode* dying = nodes[(*order)[k]];
+      listed.erase(std::remove(listed.begin(), listed.end(), dying), listed.end());
+      dying->release();
+      if (k % 10 == 0 || k > kNodes - 5) ASSERT_EQ(scope.defNodes(), listed) << "after " << k + 1;
+    }
+    EXPECT_EQ(scope.lookupDefNode("N0"), nullptr);
+  }
 }
 
 TEST_F(ScopeTest, BuiltInListHasItsFixedOrder) {

@@ -290,6 +290,46 @@ TEST(VrmlMFNodeTest, AppendRemoveAndCapacity) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(list.element(i), nullptr);
 }
 
+TEST(VrmlMFNodeTest, ALongListStillRefusesANodeItHoldsWhateverChangedIt) {
+  // Long lists find a held node through an index of their nodes; every way
+  // of changing the list must leave append answering as a search would.
+  std::vector<TestNode*> nodes;
+  for (int i = 0; i < 200; ++i) nodes.push_back(new TestNode("N" + std::to_string(i)));
+  VrmlMFNode list;
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(list.append(nodes[i]));
+  EXPECT_EQ(list.capacity(), 160) << "a long list doubles";
+  EXPECT_FALSE(list.append(nodes[50]));
+
+  // A slot overwritten: the old node is no longer held, the new one is.
+  nodes[50]->retain();
+  list.elementRef(50)->release();
+  list.elementRef(50) = nodes[150]->retain();
+  EXPECT_TRUE(list.exists(nodes[150]));
+  EXPECT_FALSE(list.append(nodes[150]));
+  EXPECT_TRUE(list.append(nodes[50]));
+  nodes[50]->release();
+
+  // Removed: no longer held; removed once of twice: still held.
+  nodes[10]->retain();
+  ASSERT_TRUE(list.remove(nodes[10]));
+  EXPECT_TRUE(list.append(nodes[10]));
+  nodes[10]->release();
+  VrmlMFNode twice(list);
+  twice.elementRef(0)->release();
+  twice.elementRef(0) = nodes[99]->retain();
+  EXPECT_FALSE(twice.append(nodes[99]));
+  ASSERT_TRUE(twice.remove(nodes[99]));
+  EXPECT_FALSE(twice.append(nodes[99]));
+  // Shortened, assigned, copied: the same answers.
+  twice.resize(40);
+  EXPECT_TRUE(twice.append(nodes[99]));
+  twice = list;
+  EXPECT_FALSE(twice.append(nodes[150]));
+  EXPECT_TRUE(twice.append(nodes[199]));
+  for (int i = 100; i < 200; ++i)
+    if (i != 150 && i != 199) nodes[i]->retain()->release();  // never held: freed here
+}
+
 TEST(VrmlMFNodeTest, RemoveTakesOnlyTheFirstOccurrence) {
   int deleted = 0;
   TestNode* a = new TestNode("A", &deleted);
