@@ -185,7 +185,9 @@ TEST_F(ScopeTest, ManyNodesDyingInAnyOrderKeepTheRestListedInOrder) {
       VrmlNode* dying = nodes[(*order)[k]];
       listed.erase(std::remove(listed.begin(), listed.end(), dying), listed.end());
       dying->release();
-      if (k % 10 == 0 || k > kNodes - 5) ASSERT_EQ(scope.defNodes(), listed) << "after " << k + 1;
+      if (k % 10 == 0 || k > kNodes - 5) {
+        ASSERT_EQ(scope.defNodes(), listed) << "after " << k + 1;
+      }
     }
     EXPECT_EQ(scope.lookupDefNode("N0"), nullptr);
   }
