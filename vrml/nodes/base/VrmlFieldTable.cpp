@@ -4,6 +4,7 @@
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlSFNode.h"
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -32,19 +33,38 @@ VrmlFieldEntry vrmlEventIn(const char* name, VrmlFieldTypeCode type) {
 
 VrmlFieldTable::VrmlFieldTable(const char* typeName, std::initializer_list<VrmlFieldEntry> entries)
     : typeName_(typeName), entries_(entries) {
-  findNodeFields();
+  index();
 }
 
 VrmlFieldTable::VrmlFieldTable(const char* typeName, std::vector<VrmlFieldEntry> entries)
     : typeName_(typeName), entries_(std::move(entries)) {
-  findNodeFields();
+  index();
 }
 
-void VrmlFieldTable::findNodeFields() {
-  for (const VrmlFieldEntry& e : entries_)
+void VrmlFieldTable::NameIndex::build(const std::vector<VrmlFieldEntry>& entries,
+                                      bool (*wanted)(const VrmlFieldEntry&)) {
+  // Indices, not pointers, so that copies of the table stay valid.
+  std::array<std::size_t, 129> count{};
+  for (const VrmlFieldEntry& e : entries)
+    if (wanted(e)) ++count[static_cast<unsigned char>(e.lookupName[0]) + 1];
+  for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+  if (count.back() > 255) throw std::logic_error("a field table of more than 255 names");
+  for (std::size_t c = 0; c < count.size(); ++c) start[c] = std::uint8_t(count[c]);
+  entry.resize(count.back());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (wanted(entries[i])) entry[count[static_cast<unsigned char>(entries[i].lookupName[0])]++] = std::uint16_t(i);
+}
+
+void VrmlFieldTable::index() {
+  for (const VrmlFieldEntry& e : entries_) {
+    const unsigned char first = static_cast<unsigned char>(e.lookupName[0]);
+    if (first == 0 || first > 127) throw std::logic_error("a field table entry needs a name of plain letters");
     if (e.isField() && (e.type == VrmlField::SFNODE || e.type == VrmlField::MFNODE)) nodeMembers_.push_back(e.member);
+  }
   if (nodeMembers_.size() > VrmlNodeFields::kMax)
     throw std::logic_error(std::string("too many node fields in the table of ") + (typeName_ ? typeName_ : "a part"));
+  values_.build(entries_, [](const VrmlFieldEntry& e) { return e.member != nullptr; });
+  fields_.build(entries_, [](const VrmlFieldEntry& e) { return e.isField(); });
 }
 
 VrmlFieldTable& VrmlFieldTable::basePart(DeclareBase declare) noexcept {
@@ -110,28 +130,19 @@ VrmlNodeTypeDecl* VrmlFieldTable::declareType(VrmlNodeTypeDecl* t, VrmlNodeTypeD
   return t;
 }
 
-const VrmlField* VrmlFieldTable::value(const VrmlNode& node, const char* name) const noexcept {
-  if (!name) return nullptr;
-  for (const VrmlFieldEntry& e : entries_) {
-    // The members are the node's own; the lookup only reads them.
-    if (e.member && std::strcmp(e.lookupName.c_str(), name) == 0) return e.member(const_cast<VrmlNode&>(node));
-  }
-  return nullptr;
-}
-
 bool VrmlFieldTable::assign(VrmlNode& node, const char* name, const VrmlField* value) const {
   if (!name) return false;
-  for (const VrmlFieldEntry& e : entries_) {
-    if (!e.isField() || std::strcmp(e.name, name) != 0) continue;
-    VrmlField& member = *e.member(node);
-    const bool accepted =
-        e.kind.accepts ? vrmlAssignNodeField(node, name, static_cast<VrmlSFNode&>(member), value, e.kind.accepts,
-                                             e.kind.name)
-                       : vrmlAssignField(node, name, member, value);
-    if (e.afterAssign) e.afterAssign(node, accepted);
-    return true;
-  }
-  return false;
+  // A field's lookup name is its declared name.
+  const VrmlFieldEntry* found = find(fields_, name);
+  if (!found) return false;
+  const VrmlFieldEntry& e = *found;
+  VrmlField& member = *e.member(node);
+  const bool accepted =
+      e.kind.accepts
+          ? vrmlAssignNodeField(node, name, static_cast<VrmlSFNode&>(member), value, e.kind.accepts, e.kind.name)
+          : vrmlAssignField(node, name, member, value);
+  if (e.afterAssign) e.afterAssign(node, accepted);
+  return true;
 }
 
 VrmlConstNodeFields VrmlFieldTable::nodeFields(const VrmlNode& node) const noexcept {

@@ -29,6 +29,9 @@
 #include "vrml/nodes/base/VrmlNodeFieldAccess.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -142,16 +145,49 @@ public:
   VrmlNodeFields nodeFieldsToReplace(VrmlNode& node) const noexcept;
 
 private:
-  void findNodeFields();
+  // The entries a lookup may match, grouped by the first letter of their
+  // names (in declaration order within a letter): a lookup compares only
+  // the names that begin like the one it looks for.
+  struct NameIndex {
+    void build(const std::vector<VrmlFieldEntry>& entries, bool (*wanted)(const VrmlFieldEntry&));
+    std::array<std::uint8_t, 129> start{};  // letter c: entry[start[c]] ... entry[start[c + 1] - 1]
+    std::vector<std::uint16_t> entry;
+  };
+
+  void index();
+  // The entry of the index whose lookupName is name, or null.
+  const VrmlFieldEntry* find(const NameIndex& index, const char* name) const noexcept;
 
   const char* typeName_;
   std::vector<VrmlFieldEntry> entries_;
+  NameIndex values_;  // the entries with a member, by lookupName
+  NameIndex fields_;  // the fields and exposed fields, by name
   std::vector<VrmlFieldEntry::Member> nodeMembers_;
   DeclareBase base_ = nullptr;
   bool byFieldName_ = false;
   bool boundsDirty_ = false;
   bool walks_ = false;
 };
+
+// ---- Lookups, inline: they run for every field of every node read,
+// written or sent ----
+
+inline const VrmlFieldEntry* VrmlFieldTable::find(const NameIndex& index, const char* name) const noexcept {
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (first == 0 || first > 127) return nullptr;
+  for (std::size_t i = index.start[first]; i < index.start[first + 1]; ++i) {
+    const VrmlFieldEntry& e = entries_[index.entry[i]];
+    if (std::strcmp(e.lookupName.c_str() + 1, name + 1) == 0) return &e;
+  }
+  return nullptr;
+}
+
+inline const VrmlField* VrmlFieldTable::value(const VrmlNode& node, const char* name) const noexcept {
+  if (!name) return nullptr;
+  const VrmlFieldEntry* e = find(values_, name);
+  // The members are the node's own; the lookup only reads them.
+  return e ? e->member(const_cast<VrmlNode&>(node)) : nullptr;
+}
 
 // ---- Entries ----
 // M is a pointer to the member that holds the value (&Class::member_, also a

@@ -109,6 +109,7 @@ public:
   // (the base part of a derived class), which is answered.
   static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t) {
     static VrmlNodeTypeDecl* shared = nullptr;
+    if (!t && shared) return shared;  // every typeDecl call
     return Self::fieldTable().declareType(t, shared, &construct);
   }
   // The creator the descriptor holds: a new node for the scene.

@@ -37,7 +37,7 @@ public:
   const Field* end() const noexcept { return fields_.data() + count_; }
 
 private:
-  std::array<Field, kMax> fields_{};
+  std::array<Field, kMax> fields_;  // the first count_ in use
   std::size_t count_ = 0;
 };
 using VrmlConstNodeFields = VrmlFieldList<const VrmlField*>;
