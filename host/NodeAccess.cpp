@@ -107,9 +107,11 @@ nxArray* getNodeFieldAsArray(const VrmlField& field) {
 
 // ---- Where host writes go beyond the node ----
 
-// The world keeps no record of host writes yet. The notify calls, which reach
-// the remote clients, live with them in RemoteClients.cpp.
-void recordHostFieldWrite(VrmlScene&, const char*, const char*, const VrmlField&) {}
+// The notify calls, which reach the remote clients, live with them in
+// RemoteClients.cpp.
+void recordHostFieldWrite(VrmlScene& world, const char* nodeName, const char* fieldName, const VrmlField& value) {
+  world.recordFieldEvent(nodeName, fieldName, value);
+}
 
 // ---- A Script node's own interface ----
 

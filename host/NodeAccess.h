@@ -57,8 +57,9 @@ nxArray* getNodeFieldAsArray(const VrmlField& field);
 // ---- Where host writes go beyond the node ----
 //
 // These are called unconditionally by the commands. The record of host writes
-// does nothing until the world's recording takes them; the notify calls reach
-// the remote clients (RemoteClients.h) when the LMP server runs. None raises:
+// hands them to the world's recording (VrmlScene::recordFieldEvent), which
+// keeps them only while it records to file; the notify calls reach the
+// remote clients (RemoteClients.h) when the LMP server runs. None raises:
 // a failure to reach a remote client becomes the warning "LM:lmperr" "LMP I/O
 // error: %s" and the command goes on.
 

@@ -1,5 +1,6 @@
 // Animation as a host program drives it: time sensors on the world time the
-// host sets, followed event by event along their routes.
+// host sets, followed event by event along their routes, and a recording of
+// host writes played back from its file.
 #include "HostCall.h"
 
 #include "EventLogNode.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -95,6 +99,84 @@ TEST(HostAnimation, TheHostsTimeDrivesALoopingAndAOneShotSensor) {
   EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(id)}).raised);
   loop->release();
   once->release();
+}
+
+// A row of doubles, as a host program writes a vector.
+nxArray* row(const std::vector<float>& values) {
+  nxArray* a = nxCreateDoubleMatrix(1, values.size(), nxREAL);
+  std::copy(values.begin(), values.end(), nxGetPr(a));
+  return a;
+}
+
+// The field's value, read back as the host reads it (singles).
+std::vector<float> getField(double world, const char* node, const char* field) {
+  HostCallResult got = callLm(1, {text("LMX3GetField"), number(world), cellOf({text(node)}), cellOf({text(field)})});
+  if (got.raised) return {};
+  const nxArray* value = nxGetCell(got.outputs[0], 0);
+  const float* v = static_cast<const float*>(nxGetData(value));
+  return std::vector<float>(v, v + nxGetNumberOfElements(value));
+}
+
+void expectNear(const std::vector<float>& got, const std::vector<float>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << "element " << i;
+}
+
+TEST(HostAnimation, ARecordingOfHostWritesPlaysBackTheSameValuesAtTheSameTimes) {
+  char pattern[] = "/tmp/lmreplayXXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string robot = dir + "/robot.wrl";
+  std::ofstream(robot) << "#VRML V2.0 utf8\n"
+                          "DEF ball Transform { children Shape { appearance Appearance { material DEF mat Material { } } } }\n";
+  const double id = loadAndOpen(robot);
+  const auto set = [id](const char* property, nxArray* value) {
+    HostCallResult r = callLm(0, {text("SetSceneProperty"), number(id), text(property), value});
+    EXPECT_FALSE(r.raised) << property << ": " << r.message;
+  };
+  set("Record3D", text("on"));
+  set("Record3DFileName", text((dir + "/%f_anim_%n.wrl").c_str()));
+  set("Time", number(0));
+  set("Recording", text("on"));
+
+  // What the host writes at each time: a translation and a rotation of the
+  // ball, a colour (through its eventIn) and a transparency of its material.
+  const struct {
+    double time;
+    std::vector<float> translation, rotation, color;
+    float transparency;
+  } kWrites[] = {
+      {0, {0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0}, 0},
+      {0.5, {1, -2, 0.25f}, {0, 1, 0, 0.75f}, {1, 1, 0}, 0.5f},
+      {1.25, {3, 1, 0.5f}, {1, 0, 0, 1.5f}, {0, 1, 0}, 0.125f},
+      {2, {-1, 4, 2}, {0, 0, 1, 2}, {0, 0.5f, 1}, 1},
+      {3, {0.1f, 0.2f, 0.3f}, {0, 1, 0, 3}, {0.25f, 0.25f, 0.25f}, 0.75f},
+  };
+  for (const auto& w : kWrites) {
+    set("Time", number(w.time));
+    HostCallResult r = callLm(0, {text("LMX3SetField"), number(id), cellOf({text("ball"), text("ball"), text("mat"), text("mat")}),
+                                  cellOf({text("translation"), text("rotation"), text("set_diffuseColor"), text("transparency")}),
+                                  cellOf({row(w.translation), row(w.rotation), row(w.color), number(w.transparency)})});
+    ASSERT_FALSE(r.raised) << r.message;
+  }
+  set("Recording", text("off"));
+  EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(id)}).raised);
+
+  // The file opens as a world of its own and, driven through the same times
+  // from the start, sets the same values at the same times.
+  const double replay = loadAndOpen(dir + "/robot_anim_1.wrl");
+  for (const auto& w : kWrites) {
+    SCOPED_TRACE(w.time);
+    driveTo(replay, w.time);
+    expectNear(getField(replay, "ball", "translation"), w.translation);
+    expectNear(getField(replay, "ball", "rotation"), w.rotation);
+    expectNear(getField(replay, "mat", "diffuseColor"), w.color);
+    expectNear(getField(replay, "mat", "transparency"), {w.transparency});
+  }
+  // Between two writes the replay blends them.
+  driveTo(replay, 2.5);
+  expectNear(getField(replay, "ball", "translation"), {-0.45f, 2.1f, 1.15f});
+  EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(replay)}).raised);
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

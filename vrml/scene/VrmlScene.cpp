@@ -14,6 +14,7 @@
 #include "vrml/parser/VrmlExternProto.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/parser/VrmlParser.h"
+#include "vrml/scene/VrmlSceneRecord.h"
 #include "vrml/scene/VrmlTimeDependent.h"
 #include "vrml/system/Doc2.h"
 #include "vrml/system/System.h"
@@ -109,6 +110,8 @@ void VrmlScene::resetForOpen() {
   recordStartedAt_ = 0.0;
   recordStoppedAt_ = 0.0;
   recording_ = false;
+  recorder_.reset();
+  lastSampleTime_ = 0.0;
   recordFileName_.clear();
   boundsUpdatePending_ = false;
   scope_.reset();
@@ -689,18 +692,20 @@ void VrmlScene::render(Viewer* viewer) {
   frameRate_ = viewer->currentFrameRate();
 }
 
+void VrmlScene::openRecordFile() {
+  char* name = activeSystem->expandFilePattern(recordPattern_.c_str(), worldUrl());
+  if (name)
+    recordFileName_ = name;
+  else
+    activeSystem->reportWarning("%s\n", "Can't open VRML record file.");
+  delete[] name;
+}
+
 void VrmlScene::startRecording() {
   if (recording_) return;
   recordStartedAt_ = now_;
   recording_ = true;
-  if (recordToFile_) {
-    char* name = activeSystem->expandFilePattern(recordPattern_.c_str(), worldUrl());
-    if (name)
-      recordFileName_ = name;
-    else
-      activeSystem->reportWarning("%s\n", "Can't open VRML record file.");
-    delete[] name;
-  }
+  if (recordToFile_) openRecordFile();
   for (Viewer* v : snapshot(viewers_)) v->recordingStarted();
 }
 
@@ -711,16 +716,49 @@ void VrmlScene::stopRecording() {
   if (recordToFile_) {
     if (!saveRecording() && !recordFileName_.empty())
       activeSystem->reportWarning("Could not save the recording to \"%s\".\n", recordFileName_.c_str());
+    recorder_.reset();
     recordFileName_.clear();
   }
   for (Viewer* v : snapshot(viewers_)) v->recordingStopped();
+}
+
+void VrmlScene::setRecordToFile(bool on) {
+  if (on == recordToFile_) return;
+  recordToFile_ = on;
+  if (!recording_) return;
+  // Kept under the other setting, the values would land in the next
+  // recording's file.
+  recorder_.reset();
+  recordFileName_.clear();
+  if (on) openRecordFile();
+}
+
+void VrmlScene::recordFieldEvent(const char* nodeName, const char* fieldName, const VrmlField& value) {
+  if (!recording_ || !recordToFile_) return;
+  if (!recorder_) recorder_ = std::make_unique<VrmlSceneRecord>();
+  constexpr std::size_t kMaxName = 256;
+  std::string key = std::string(nodeName ? nodeName : "").substr(0, kMaxName);
+  key += '.';
+  key += std::string(fieldName ? fieldName : "").substr(0, kMaxName);
+  recorder_->addSample(now_, key, value);
+  lastSampleTime_ = now_;
+}
+
+void VrmlScene::writeRecording(std::ostream& os) {
+  write(os);
+  const double duration = lastSampleTime_ - recordStartedAt_;
+  // Also a NaN: no replay can be timed by it.
+  if (!recorder_ || !(duration > 0.0)) return;
+  os << "\n###### Recorded animation START ######\n\n";
+  recorder_->writeReplay(os, recordStartedAt_, duration);
+  os << "\n###### Recorded animation END ######\n\n";
 }
 
 bool VrmlScene::saveRecording() {
   if (recordFileName_.empty()) return false;
   std::ofstream out(recordFileName_, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  write(out);
+  writeRecording(out);
   out.flush();
   return static_cast<bool>(out);
 }

@@ -34,6 +34,7 @@ class VrmlDefScope;
 class VrmlMFNode;
 class VrmlMFString;
 class VrmlSFTime;
+class VrmlSceneRecord;
 class VrmlNodeBackground;
 class VrmlNodeFog;
 class VrmlNodeLight;
@@ -296,18 +297,47 @@ public:
   void render(Viewer* viewer);
 
   // ---- Recording ----
+  //
+  // A recording runs from a start (the host's Recording property, a figure's
+  // record control, or the clock entering the scheduled interval) to a stop
+  // (the same controls, the simulation block's end, the clock leaving the
+  // interval, or the world's close). With recordToFile (the host's Record3D)
+  // set, the record file is made from the pattern at the start, every field
+  // value written into the world's nodes from outside is kept with its time,
+  // and the stop saves the world followed by the replay of those values
+  // (VrmlSceneRecord) into the file and forgets them. Without it a recording
+  // only tells the viewers, which may record frames of their own.
 
-  // Starting opens the record file (from the pattern) when recording to a
-  // file; stopping saves it. Both tell the viewers. A close stops too.
+  // Starting while recording, or stopping while not, does nothing. Both tell
+  // the viewers. A record file that cannot be made is warned about ("Can't
+  // open VRML record file.") and the recording goes on without one; a save
+  // that fails at the stop is warned about too.
   void startRecording();
   void stopRecording();
   bool recording() const noexcept { return recording_; }
-  // Writes the record file: false without a record file name or when the
+
+  // The one entry for field values written into the world's nodes from
+  // outside: the host's field commands and the simulation block's inputs
+  // call it before they deliver the value, the remote clients' field events
+  // after. While recording to file, a copy of value is kept under
+  // "nodeName.fieldName" (each name cut to 256 characters; null reads as
+  // "") at the world's current time; otherwise nothing happens.
+  void recordFieldEvent(const char* nodeName, const char* fieldName, const VrmlField& value);
+
+  // The record file's text: the world (write), then, when values were kept
+  // later than the recording's start, the replay between the lines
+  // "###### Recorded animation START ######" and "... END ######".
+  void writeRecording(std::ostream& os);
+  // writeRecording() into the record file, truncated: false without a record
+  // file name (none made, or no recording to file under way) or when the
   // file cannot be written.
   bool saveRecording();
   const char* recordFileName() const noexcept { return recordFileName_.empty() ? nullptr : recordFileName_.c_str(); }
+  // Switched during a recording, the values kept so far are dropped (they
+  // belong to neither setting) and, when switched on, the record file is
+  // made then.
   bool recordToFile() const noexcept { return recordToFile_; }
-  void setRecordToFile(bool on) noexcept { recordToFile_ = on; }
+  void setRecordToFile(bool on);
   bool recordScheduled() const noexcept { return recordScheduled_; }
   void setRecordScheduled(bool on) noexcept { recordScheduled_ = on; }
   double recordStart() const noexcept { return recordStart_; }
@@ -316,6 +346,9 @@ public:
     recordStart_ = start;
     recordStop_ = stop;
   }
+  // World times of the last start and stop.
+  double recordStartedAt() const noexcept { return recordStartedAt_; }
+  double recordStoppedAt() const noexcept { return recordStoppedAt_; }
   // A null pattern leaves an empty one.
   void setRecordFilePattern(const char* pattern) { recordPattern_ = pattern ? pattern : ""; }
   double frameRate() const noexcept { return frameRate_; }
@@ -347,6 +380,7 @@ private:
   }
   void updateTickList(std::list<VrmlTimeDependent*>& list, const VrmlSFTime& now);
   void clearTickLists();
+  void openRecordFile();
 
   // The lists come before the root group so that they outlive it: nodes
   // leave them from their destructors, which run while the root releases
@@ -386,6 +420,8 @@ private:
   double recordStop_ = 0.0;
   double recordStartedAt_ = 0.0;
   double recordStoppedAt_ = 0.0;
+  double lastSampleTime_ = 0.0;
+  std::unique_ptr<VrmlSceneRecord> recorder_;  // made by the first kept value
   std::string recordFileName_;
   std::uint32_t writePass_ = 0;
   bool boundsUpdatePending_ = false;
