@@ -116,8 +116,6 @@ public:
   // part's fields in an order of its own. The table must have it.
   const VrmlFieldEntry& entry(const char* name) const;
 
-  const char* typeName() const noexcept { return typeName_; }
-  const std::vector<VrmlFieldEntry>& entries() const noexcept { return entries_; }
   bool byFieldName() const noexcept { return byFieldName_; }
   bool marksBoundsDirty() const noexcept { return boundsDirty_; }
   bool walksHeldNodes() const noexcept { return walks_; }

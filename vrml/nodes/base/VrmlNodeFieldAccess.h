@@ -2,7 +2,7 @@
 #define LM_VRML_NODES_VRMLNODEFIELDACCESS_H
 
 // The checks behind assignField of the built-in node classes that reach
-// their fields by a chain of exact names.
+// their fields by exact name (the field tables of VrmlFieldTable.h).
 //
 // A refused value leaves the member as it was and is reported through the
 // engine's error hook as
