@@ -7,15 +7,6 @@
 #define LM_PENDING(name) \
   LM_COMMAND(name) { commandNotAvailable(nlhs, plhs, nrhs, prhs); }
 
-LM_PENDING(cmdGetAllFigures)
-LM_PENDING(cmdGetOpenGLProperties)
-LM_PENDING(cmdCaptureFigure)
-LM_PENDING(cmdViewScene)
-LM_PENDING(cmdRemoveView)
-LM_PENDING(cmdListViews)
-LM_PENDING(cmdSceneFromView)
-LM_PENDING(cmdGetCallbackFigure)
-LM_PENDING(cmdGetCurrentFigure)
 LM_PENDING(cmdGetFigureProperty)
 LM_PENDING(cmdSetFigureProperty)
 LM_PENDING(cmdEnumFigureProperties)

@@ -1,12 +1,13 @@
 #include "host/Startup.h"
 
 #include "host/Commands.h"
+#include "host/Figures.h"
 #include "host/Messages.h"
 #include "host/Registries.h"
 #include "host/Servers.h"
 #include "host/SystemNux.h"
 #include "host/WindowSystem.h"
-#include "viewer/core/Viewer.h"
+#include "viewer/wx/ViewerWX.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <cmath>
@@ -127,6 +128,7 @@ void initializeModule() {
   nuxAtExit(shutdownModule);
   systemNux().setVerbose(gSettings.verbose);
   activeSystem = &systemNux();
+  installFigureHost();
   startServers();
 }
 
@@ -155,6 +157,10 @@ void pollAndRedraw(int, nxArray*[], int, const nxArray*[]) {
     // must not redraw it later.
     if ((world = worlds.find(id))) world->setModified(false);
   }
+
+  FigureRegistry& figures = figureRegistry();
+  for (const FigureRegistry::Id id : figures.ids())
+    if (auto* figure = dynamic_cast<ViewerWX*>(figures.find(id))) figure->repeatPanelButtons();
 
   pumpEvents();
 }

@@ -1,5 +1,7 @@
 #include "host/WindowSystem.h"
 
+#include "vrml/system/System.h"
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -62,6 +64,15 @@ WindowSystemState& state() {
   return s;
 }
 
+// The library's own consistency checks would open a modal dialog on the
+// host's thread and wait there for a user; they become debug messages.
+void reportAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                     const wxString& message) {
+  activeSystem->reportDebug("Window system check \"%s\" failed in %s (%s:%d): %s\n",
+                            condition.utf8_str().data(), function.utf8_str().data(), file.utf8_str().data(), line,
+                            message.utf8_str().data());
+}
+
 }  // namespace
 
 // Installs the application factory at load; the factory checks that the
@@ -77,6 +88,7 @@ bool startWx() {
   // chose otherwise.
   setenv("GDK_BACKEND", "x11", 0);
   setenv("GDK_SCALE", "1", 0);
+  wxSetAssertHandler(reportAssertion);
   int argc = 0;
   wxChar* argv[] = {nullptr};
   {

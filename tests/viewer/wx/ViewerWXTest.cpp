@@ -1,0 +1,309 @@
+// The figure window and its GL canvas on a real display (the suite runs
+// under a virtual X server without a window manager): construction by the
+// feature bits, the view rectangle through every relayout, the simulation
+// controls, keyboard navigation, capture and shared GL objects.
+#include "viewer/wx/ViewerWX.h"
+
+#include "host/WindowSystem.h"
+#include "viewer/wx/ViewerGLCanvas.h"
+#include "viewer/wx/ViewerWXIds.h"
+#include "vrml/scene/VrmlScene.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace id = viewer_id;
+
+namespace {
+
+// A world file written for one test.
+class WorldFile {
+public:
+  explicit WorldFile(const std::string& body) {
+    char name[] = "/tmp/lmviewerwxXXXXXX.wrl";
+    const int fd = mkstemps(name, 4);
+    close(fd);
+    path_ = name;
+    std::ofstream(path_) << "#VRML V2.0 utf8\n" << body;
+  }
+  ~WorldFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+class ViewerWXTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(startWx()) << "needs a display"; }
+
+  VrmlScene* openWorld(const std::string& body) {
+    files_.push_back(std::make_unique<WorldFile>(body));
+    worlds_.push_back(std::make_unique<VrmlScene>(files_.back()->path().c_str()));
+    worlds_.back()->open();
+    return worlds_.back().get();
+  }
+  ViewerWX* figure(VrmlScene* world, int x, int y, int w, int h, int features = ViewerWX::kHostFeatures) {
+    auto* f = new ViewerWX(world, wxPoint(x, y), wxSize(w, h), features);
+    figures_.push_back(f);
+    pumpEvents();
+    return f;
+  }
+  void TearDown() override {
+    for (ViewerWX* f : figures_) delete f;
+    figures_.clear();
+    pumpEvents();
+  }
+
+  static wxRect viewRect(const ViewerWX* f) {
+    int x, y, w, h;
+    f->getCanvasScreenRect(&x, &y, &w, &h);
+    return wxRect(x, y, w, h);
+  }
+  static std::vector<std::string> menuLabels(wxMenu* menu) {
+    std::vector<std::string> out;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+      out.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());
+    return out;
+  }
+  static void command(ViewerWX* f, int item, int checked = 0) {
+    wxCommandEvent e(wxEVT_MENU, item);
+    e.SetInt(checked);
+    f->GetEventHandler()->ProcessEvent(e);
+  }
+  static void key(ViewerWX* f, int code, bool down = true, bool shift = false, bool alt = false) {
+    wxKeyEvent e(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+    e.m_keyCode = code;
+    e.m_shiftDown = shift;
+    e.m_altDown = alt;
+    if (down)
+      f->canvas()->OnKeyDown(e);
+    else
+      f->canvas()->OnKeyUp(e);
+  }
+
+  std::vector<std::unique_ptr<WorldFile>> files_;
+  std::vector<std::unique_ptr<VrmlScene>> worlds_;
+  std::vector<ViewerWX*> figures_;
+};
+
+const char kThreeViewpoints[] =
+    "DEF N NavigationInfo { type [ \"EXAMINE\" \"ANY\" ] }\n"
+    "DEF V1 Viewpoint { description \"A\" }\n"
+    "DEF V2 Viewpoint { }\n"
+    "DEF V3 Viewpoint { description \"C&\tCtrl+Q\" }\n";
+
+// The world's registries and stacks as a load fills them once bindable
+// nodes register themselves: the viewpoints in document order, the first of
+// each kind bound.
+void registerBindables(VrmlScene* world) {
+  for (const char* name : {"V1", "V2", "V3"}) world->registerViewpoint(world->findNodeByName(name));
+  world->viewpointStack().bindNode(world->findNodeByName("V1"));
+  world->navigationInfoStack().bindNode(world->findNodeByName("N"));
+}
+
+TEST_F(ViewerWXTest, HostFiguresBuildTheirWindowFromTheWorldAndTheFeatureBits) {
+  VrmlScene* world = openWorld(kThreeViewpoints);
+  registerBindables(world);
+  ViewerWX* f = figure(world, 100, 100, 640, 480);
+
+  EXPECT_EQ(f->GetTitle(), "Lumora");
+  EXPECT_EQ(f->GetName(), "frame");
+  EXPECT_EQ(viewRect(f), wxRect(100, 100, 640, 480));
+  EXPECT_EQ(f->canvas()->GetClientSize().y, 480 + ViewerWX::kHalfbarHeight);
+  EXPECT_EQ(f->navPanelMode(), ViewerWX::kPanelHalfbar);
+  EXPECT_EQ(f->navigationMode(), ViewerOpenGL::kNavExamine);  // from the NavigationInfo
+  EXPECT_EQ(f->statusBar()->GetStatusText(2), "Examine");
+  EXPECT_EQ(f->statusBar()->GetStatusText(0), "A");
+  EXPECT_TRUE(f->statusBar()->IsShown());
+
+  wxMenuBar* bar = f->menuBar();
+  EXPECT_EQ(menuLabels(bar->GetMenu(bar->FindMenu("File"))),
+            (std::vector<std::string>{"New Window", "-", "Open in Editor", "-", "Reload", "Save As...", "-",
+                                      "Close"}));
+  EXPECT_NE(bar->FindMenu("Simulation"), wxNOT_FOUND);
+  EXPECT_NE(bar->FindMenu("Recording"), wxNOT_FOUND);
+  EXPECT_FALSE(bar->IsEnabled(id::kStopRecording));
+  // One radio item per viewpoint; a world's text installs no shortcut.
+  EXPECT_EQ(bar->GetLabel(id::kViewpointFirst + 1), "_untitled_2");
+  EXPECT_EQ(bar->FindItem(id::kViewpointFirst + 2)->GetItemLabel(), "C&& Ctrl+Q");
+  EXPECT_TRUE(bar->IsChecked(id::kViewpointFirst));
+  EXPECT_EQ(f->viewpointCombo()->GetValue(), "A");
+  EXPECT_NE(f->toolBar()->FindById(id::kRecordToggle), nullptr);
+  // Added disabled by the simulation status "disabled".
+  ASSERT_NE(f->toolBar()->FindById(id::kSimStartPause), nullptr);
+  EXPECT_FALSE(f->toolBar()->GetToolEnabled(id::kSimStartPause));
+
+  // Without features: none of the optional items, menus and tools.
+  ViewerWX* plain = figure(world, 50, 60, 300, 200, 0);
+  wxMenuBar* plainBar = plain->menuBar();
+  EXPECT_EQ(menuLabels(plainBar->GetMenu(plainBar->FindMenu("File"))),
+            (std::vector<std::string>{"Reload", "Save As...", "-", "Close"}));
+  EXPECT_EQ(plainBar->FindMenu("Simulation"), wxNOT_FOUND);
+  EXPECT_EQ(plainBar->FindMenu("Recording"), wxNOT_FOUND);
+  EXPECT_EQ(plain->toolBar()->FindById(id::kRecordToggle), nullptr);
+  EXPECT_EQ(plain->toolBar()->FindById(id::kBlockParameters), nullptr);
+  EXPECT_EQ(viewRect(plain), wxRect(50, 60, 300, 200));
+}
+
+TEST_F(ViewerWXTest, TheViewKeepsItsRectangleWhileStripsAndBarsComeAndGo) {
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 120, 80, 400, 300);
+  const wxRect view = viewRect(f);
+  const int frameHeight = f->GetSize().y;
+
+  f->setNavPanelMode(ViewerWX::kPanelBar);
+  pumpEvents();
+  EXPECT_EQ(f->GetSize().y, frameHeight + ViewerWX::kBarHeight - ViewerWX::kHalfbarHeight);
+  EXPECT_EQ(viewRect(f).GetSize(), view.GetSize());
+  f->setNavPanelMode(ViewerWX::kPanelNone);
+  pumpEvents();
+  EXPECT_EQ(f->GetSize().y, frameHeight - ViewerWX::kHalfbarHeight);
+  EXPECT_EQ(viewRect(f).GetSize(), view.GetSize());
+
+  const int statusHeight = f->statusBar()->GetSize().y;
+  const int before = f->GetSize().y;
+  f->setToggle(ViewerWX::kStatusbar, false);
+  pumpEvents();
+  EXPECT_FALSE(f->statusBar()->IsShown());
+  EXPECT_EQ(f->GetSize().y, before - statusHeight);
+  command(f, id::kShowToolbar, 0);
+  pumpEvents();
+  EXPECT_FALSE(f->getToggle(ViewerWX::kToolbar));
+  EXPECT_EQ(viewRect(f).GetSize(), view.GetSize());
+  command(f, id::kShowToolbar, 1);
+  command(f, id::kShowStatusBar, 1);
+  pumpEvents();
+  EXPECT_EQ(f->GetSize().y, before);
+  EXPECT_EQ(viewRect(f).GetSize(), view.GetSize());
+
+  f->setCanvasScreenRect(200, 150, 320, 240);
+  pumpEvents();
+  EXPECT_EQ(viewRect(f), wxRect(200, 150, 320, 240));
+}
+
+TEST_F(ViewerWXTest, SimulationStatusRebuildsItsItemsAndTools) {
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 0, 0, 480, 320);
+  wxMenuBar* bar = f->menuBar();
+  EXPECT_FALSE(bar->IsEnabledTop(bar->FindMenu("Simulation")));
+
+  f->setSimulationStatus(ViewerWX::kSimPaused);
+  EXPECT_TRUE(bar->IsEnabledTop(bar->FindMenu("Simulation")));
+  EXPECT_EQ(bar->FindItem(id::kSimStartPause)->GetItemLabel(), "Continue\tCtrl+T");
+  EXPECT_TRUE(bar->IsEnabled(id::kSimStop));
+  wxToolBar* tools = f->toolBar();
+  EXPECT_EQ(tools->FindById(id::kSimStartPause)->GetLabel(), "Continue Simulation");
+  EXPECT_TRUE(tools->GetToolEnabled(id::kSimStartPause));
+  EXPECT_TRUE(tools->GetToolEnabled(id::kSimStop));
+  EXPECT_EQ(tools->GetToolPos(id::kSimStop), int(tools->GetToolsCount()) - 1);  // re-added at the end
+
+  // The start/pause command moves paused to running.
+  command(f, id::kSimStartPause);
+  EXPECT_EQ(f->simStatus(), ViewerWX::kSimRunning);
+  EXPECT_EQ(bar->FindItem(id::kSimStartPause)->GetItemLabel(), "Pause\tCtrl+T");
+  EXPECT_EQ(tools->FindById(id::kSimStartPause)->GetLabel(), "Pause Simulation");
+  command(f, id::kSimStartPause);
+  EXPECT_EQ(f->simStatus(), ViewerWX::kSimPaused);
+}
+
+TEST_F(ViewerWXTest, ArrowKeySeriesUndoInOneStepAndShiftMovesSaveNone) {
+  VrmlScene* world = openWorld("Viewpoint { position 0 0 10 }\n");
+  ViewerWX* f = figure(world, 0, 0, 320, 240);
+  const CameraState start = f->camera();
+
+  for (int i = 0; i < 3; ++i) key(f, WXK_LEFT);
+  key(f, WXK_LEFT, false);
+  EXPECT_NE(f->camera().direction().x(), start.direction().x());
+  key(f, WXK_BACK);
+  EXPECT_EQ(f->camera().direction().x(), start.direction().x());
+  EXPECT_EQ(f->camera().direction().z(), start.direction().z());
+
+  key(f, WXK_UP, true, true);  // Shift+Up: forward, no undo step
+  key(f, WXK_UP, false, true);
+  const double moved = f->camera().position().z();
+  EXPECT_LT(moved, start.position().z());
+  key(f, WXK_BACK);
+  EXPECT_EQ(f->camera().position().z(), moved);
+
+  key(f, WXK_F10);
+  EXPECT_FALSE(f->cameraBound());
+  EXPECT_EQ(f->statusBar()->GetStatusText(0).ToStdString().find("[unbound]") != std::string::npos, true);
+  key(f, WXK_F10);
+  EXPECT_TRUE(f->cameraBound());
+
+  // Keys no table handles go on to the frame.
+  wxKeyEvent q(wxEVT_KEY_DOWN);
+  q.m_keyCode = 'Q';
+  q.Skip(false);
+  f->canvas()->OnKeyDown(q);
+  EXPECT_TRUE(q.GetSkipped());
+
+  key(f, WXK_F5);
+  EXPECT_TRUE(f->getToggle(ViewerWX::kWireframe));
+  EXPECT_TRUE(f->menuBar()->IsChecked(13019));
+}
+
+TEST_F(ViewerWXTest, CaptureReadsTheViewWithoutTheStripAndNegotiatesTheSize) {
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 0, 0, 200, 100);
+  int size = 0;
+  EXPECT_EQ(f->captureImage(nullptr, &size, false), nullptr);
+  EXPECT_EQ(size, 200 * 100 * 3);
+  size = 0;
+  EXPECT_EQ(f->captureImage(nullptr, &size, true), nullptr);
+  EXPECT_EQ(size, 200 * 100 * 4);
+  std::vector<unsigned char> pixels(size);
+  EXPECT_EQ(f->captureImage(pixels.data(), &size, true), pixels.data());
+}
+
+TEST_F(ViewerWXTest, FiguresOfOneWorldShareTheirDisplayLists) {
+  VrmlScene* world = openWorld("");
+  VrmlScene* other = openWorld("");
+  ViewerWX* first = figure(world, 0, 0, 200, 150);
+  ViewerWX* second = figure(world, 220, 0, 200, 150);
+  ViewerWX* stranger = figure(other, 440, 0, 200, 150);
+
+  ASSERT_TRUE(first->canvas()->makeCurrent());
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  glEndList();
+  ASSERT_TRUE(second->canvas()->makeCurrent());
+  EXPECT_TRUE(glIsList(list));
+  ASSERT_TRUE(stranger->canvas()->makeCurrent());
+  EXPECT_FALSE(glIsList(list));
+
+  // The list outlives the figure whose context made it.
+  figures_.erase(figures_.begin());
+  delete first;
+  pumpEvents();
+  ASSERT_TRUE(second->canvas()->makeCurrent());
+  EXPECT_TRUE(glIsList(list));
+}
+
+TEST_F(ViewerWXTest, AFigureDisposedFromItsOwnHandlerGoesWhenTheWindowSystemIsIdle) {
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 0, 0, 200, 150);
+  figures_.clear();  // no host: the close command disposes of it
+  command(f, id::kClose);
+  EXPECT_TRUE(f->disposed());
+  EXPECT_FALSE(f->IsShown());
+  EXPECT_TRUE(world->viewers().empty());
+  pumpEvents();  // deletes it
+  EXPECT_TRUE(wxTopLevelWindows.IsEmpty());
+}
+
+}  // namespace
