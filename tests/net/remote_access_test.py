@@ -329,16 +329,18 @@ class LmpSession(unittest.TestCase):
                                struct.pack(">f", 9)),
                   lmp.datagram(0), lmp.datagram(255, b"\xff" * 60000), b"\0" * 3]:
             a.send_raw(d)
+        # The silent client's time runs from the module's answer to its open,
+        # which comes after this (the module's clock counts milliseconds).
+        started = time.monotonic()
         silent.open(1)  # never acknowledges
         a.list_worlds()  # its answer shows that all of the above was handled
         self.assertEqual(a.receive().sequence, 4)
         self.assertEqual(silent.receive().sequence, 1)
-        started = time.monotonic()
         session.go()
 
         self.assertEqual(session.expect("done"), ["v = cell 1x1 {single 1x3 [4 5 6]}", "n = double 1x1 [1]"])
         # The first push waited for the silent client, then dropped it.
-        self.assertGreaterEqual(time.monotonic() - started, 2.0)
+        self.assertGreaterEqual(time.monotonic() - started, 2.0 - 0.002)
         dropped = silent.receive()
         self.assertEqual((dropped.sequence, dropped.type, dropped.fields), (2, lmp.FAILED, ("Timeout",)))
         got = [a.receive() for _ in range(4)]

@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <GL/gl.h>
 
@@ -54,6 +55,9 @@ constexpr int kButtonWalk = 15, kButtonExamine = 16, kButtonFly = 17, kButtonWir
               kButtonHeadlight = 19;
 // setCanvasScreenRect's attempts: a window manager may adjust each request.
 constexpr int kPlacementAttempts = 4;
+// How long (in rounds of about a millisecond) a relayout waits for the
+// window system to apply a new frame size or position.
+constexpr int kSettleRounds = 250;
 
 // World text as the window system's text: UTF-8 as files declare it, or
 // 8-bit text taken byte for byte when it is not valid UTF-8.
@@ -134,12 +138,7 @@ ViewerWX::ViewerWX(VrmlScene* world, const wxPoint& position, const wxSize& size
   setCameraBound(true);
 
   setNavigationMode(kNavFly);
-  if (const VrmlNodeNavigationInfo* info = currentNavigationInfo(); info && info->type().size() > 0) {
-    const char* first = info->type().element(0);
-    if (first && std::strcmp(first, "EXAMINE") == 0) setNavigationMode(kNavExamine);
-    if (first && std::strcmp(first, "FLY") == 0) setNavigationMode(kNavFly);
-    if (first && std::strcmp(first, "WALK") == 0) setNavigationMode(kNavWalk);
-  }
+  followNavigationType();
 
   setCurrentViewpoint(world ? world->boundViewpoint() : nullptr);
   rebuildViewpointMenu();
@@ -157,6 +156,18 @@ ViewerWX::~ViewerWX() {
     runCallback("Record2DStopFcn");
   }
   propertyTexts_.clear();
+  // The frame's own destruction comes after the viewer's: no event may
+  // reach this window's handlers or its canvas once this part is gone.
+  Unbind(wxEVT_MENU, &ViewerWX::onCommand, this);
+  Unbind(wxEVT_COMBOBOX, &ViewerWX::onViewpointCombo, this, id::kViewpointCombo);
+  Unbind(wxEVT_COMBOBOX, &ViewerWX::onNavModeCombo, this, id::kNavModeCombo);
+  Unbind(wxEVT_ACTIVATE, &ViewerWX::onActivate, this);
+  Unbind(wxEVT_SET_FOCUS, &ViewerWX::onSetFocus, this);
+  Unbind(wxEVT_CLOSE_WINDOW, &ViewerWX::onClose, this);
+  // The canvas calls back into the viewer: it goes now, the other children
+  // with the frame.
+  if (canvas_) canvas_->Destroy();
+  canvas_ = nullptr;
 }
 
 void ViewerWX::dispose() {
@@ -350,13 +361,18 @@ void ViewerWX::attachScene(VrmlScene* world) {
   checkMenuItem(13015, headlight);
   panelDirty_ = true;
   requestRedraw();
-  if (const VrmlNodeNavigationInfo* info = currentNavigationInfo(); info && info->type().size() > 0) {
-    const char* first = info->type().element(0);
-    if (first && std::strcmp(first, "FLY") == 0) setNavigationMode(kNavFly);
-    if (first && std::strcmp(first, "WALK") == 0) setNavigationMode(kNavWalk);
-    if (first && std::strcmp(first, "EXAMINE") == 0) setNavigationMode(kNavExamine);
-  }
+  followNavigationType();
   resetCamera();
+}
+
+void ViewerWX::followNavigationType() {
+  const VrmlNodeNavigationInfo* info = currentNavigationInfo();
+  if (!info || info->type().size() == 0 || !info->type().element(0)) return;
+  // Exact names: "ANY" and names in other cases leave the mode as it is.
+  const char* first = info->type().element(0);
+  if (std::strcmp(first, "WALK") == 0) setNavigationMode(kNavWalk);
+  if (std::strcmp(first, "EXAMINE") == 0) setNavigationMode(kNavExamine);
+  if (std::strcmp(first, "FLY") == 0) setNavigationMode(kNavFly);
 }
 
 void ViewerWX::viewpointsChanged(bool removedWasCurrent) {
@@ -546,6 +562,21 @@ void ViewerWX::relayout() {
   GetSizer()->Layout();
   Fit();
   Layout();
+  // The canvas takes its new size once the window system has resized the
+  // frame, which on X comes back later: every later relayout measures it.
+  settle([this] {
+    const wxSize client = canvas_->GetClientSize(), wanted = canvas_->GetMinSize();
+    return client.y == wanted.y && client.x >= wanted.x;
+  });
+}
+
+void ViewerWX::settle(const std::function<bool()>& done) {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  for (int round = 0; round < kSettleRounds && !disposed_; ++round) {
+    if (loop) loop->YieldFor(wxEVT_CATEGORY_UI);
+    if (done()) return;
+    wxMilliSleep(1);
+  }
 }
 
 void ViewerWX::setNavigationMode(int mode) {
@@ -628,18 +659,20 @@ void ViewerWX::setCameraBound(bool bound) {
 }
 
 void ViewerWX::setCanvasScreenRect(int x, int y, int width, int height) {
-  for (int attempt = 0; attempt < kPlacementAttempts; ++attempt) {
+  auto placed = [&] {
+    int cx, cy, cw, ch;
+    getCanvasScreenRect(&cx, &cy, &cw, &ch);
+    return cx == x && cy == y && cw == width && ch == height;
+  };
+  for (int attempt = 0; attempt < kPlacementAttempts && !placed(); ++attempt) {
     const wxPoint canvasOrigin = canvas_->ClientToScreen(wxPoint(0, 0));
     const wxPoint frame = GetPosition();
     Move(frame.x - canvasOrigin.x + x, frame.y - canvasOrigin.y + y);
     canvas_->SetMinSize(wxSize(width, height + stripHeight()));
     relayout();
-    // A window manager answers moves and resizes later: let the window
-    // system deliver what it has before measuring.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
-    int cx, cy, cw, ch;
-    getCanvasScreenRect(&cx, &cy, &cw, &ch);
-    if (cx == x && cy == y && cw == width && ch == height) break;
+    // A window manager may answer a move later, or adjust it: the next
+    // attempt starts from where the window really is.
+    settle(placed);
   }
 }
 

@@ -7,7 +7,9 @@
 // space, and the bottom rows of the canvas may be a strip for the
 // navigation panel (stripHeight: 30 pixels in halfbar mode, 64 in bar mode)
 // that lies below the 3-D view. Whatever is shown or hidden, the 3-D view
-// keeps its size and the frame grows or shrinks around it.
+// keeps its size and the frame grows or shrinks around it. (A frame is never
+// narrower than its menu bar: a view asked narrower than that gets the menu
+// bar's width.)
 //
 // The host makes figures (feature flags kHostFeatures) and keeps them in its
 // figure registry; it deletes them through the Viewer destructor, or, from
@@ -27,6 +29,7 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -226,6 +229,9 @@ private:
   // Fits the frame around its column after the canvas's minimum size
   // changed, keeping the size lock.
   void relayout();
+  // Lets the window system deliver its moves and resizes until done answers
+  // true, or for a bounded while.
+  void settle(const std::function<bool()>& done);
   void showBar(wxWindow* bar, bool show);
   void setStatusText(int field, const wxString& text);
   void updateTimeField();
@@ -237,6 +243,8 @@ private:
   static wxString menuLabel(const std::string& text);
   std::string viewpointLabel(const VrmlNodeViewpoint* viewpoint) const;
 
+  // The mode the current NavigationInfo's first type names, if any.
+  void followNavigationType();
   void bindEvents();
   void onCommand(wxCommandEvent& event);
   void onViewpointCombo(wxCommandEvent& event);

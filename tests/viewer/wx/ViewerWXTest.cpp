@@ -148,7 +148,7 @@ TEST_F(ViewerWXTest, HostFiguresBuildTheirWindowFromTheWorldAndTheFeatureBits) {
   EXPECT_FALSE(f->toolBar()->GetToolEnabled(id::kSimStartPause));
 
   // Without features: none of the optional items, menus and tools.
-  ViewerWX* plain = figure(world, 50, 60, 300, 200, 0);
+  ViewerWX* plain = figure(world, 50, 60, 600, 200, 0);
   wxMenuBar* plainBar = plain->menuBar();
   EXPECT_EQ(menuLabels(plainBar->GetMenu(plainBar->FindMenu("File"))),
             (std::vector<std::string>{"Reload", "Save As...", "-", "Close"}));
@@ -156,12 +156,12 @@ TEST_F(ViewerWXTest, HostFiguresBuildTheirWindowFromTheWorldAndTheFeatureBits) {
   EXPECT_EQ(plainBar->FindMenu("Recording"), wxNOT_FOUND);
   EXPECT_EQ(plain->toolBar()->FindById(id::kRecordToggle), nullptr);
   EXPECT_EQ(plain->toolBar()->FindById(id::kBlockParameters), nullptr);
-  EXPECT_EQ(viewRect(plain), wxRect(50, 60, 300, 200));
+  EXPECT_EQ(viewRect(plain), wxRect(50, 60, 600, 200));
 }
 
 TEST_F(ViewerWXTest, TheViewKeepsItsRectangleWhileStripsAndBarsComeAndGo) {
   VrmlScene* world = openWorld("");
-  ViewerWX* f = figure(world, 120, 80, 400, 300);
+  ViewerWX* f = figure(world, 120, 80, 620, 300);
   const wxRect view = viewRect(f);
   const int frameHeight = f->GetSize().y;
 
@@ -190,9 +190,8 @@ TEST_F(ViewerWXTest, TheViewKeepsItsRectangleWhileStripsAndBarsComeAndGo) {
   EXPECT_EQ(f->GetSize().y, before);
   EXPECT_EQ(viewRect(f).GetSize(), view.GetSize());
 
-  f->setCanvasScreenRect(200, 150, 320, 240);
-  pumpEvents();
-  EXPECT_EQ(viewRect(f), wxRect(200, 150, 320, 240));
+  f->setCanvasScreenRect(200, 150, 700, 240);
+  EXPECT_EQ(viewRect(f), wxRect(200, 150, 700, 240));
 }
 
 TEST_F(ViewerWXTest, SimulationStatusRebuildsItsItemsAndTools) {
@@ -259,13 +258,13 @@ TEST_F(ViewerWXTest, ArrowKeySeriesUndoInOneStepAndShiftMovesSaveNone) {
 
 TEST_F(ViewerWXTest, CaptureReadsTheViewWithoutTheStripAndNegotiatesTheSize) {
   VrmlScene* world = openWorld("");
-  ViewerWX* f = figure(world, 0, 0, 200, 100);
+  ViewerWX* f = figure(world, 0, 0, 600, 100);
   int size = 0;
   EXPECT_EQ(f->captureImage(nullptr, &size, false), nullptr);
-  EXPECT_EQ(size, 200 * 100 * 3);
+  EXPECT_EQ(size, 600 * 100 * 3);
   size = 0;
   EXPECT_EQ(f->captureImage(nullptr, &size, true), nullptr);
-  EXPECT_EQ(size, 200 * 100 * 4);
+  EXPECT_EQ(size, 600 * 100 * 4);
   std::vector<unsigned char> pixels(size);
   EXPECT_EQ(f->captureImage(pixels.data(), &size, true), pixels.data());
 }
