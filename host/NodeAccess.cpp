@@ -69,6 +69,10 @@ void deliverHostWrite(VrmlScene& world, VrmlNode& node, const char* nodeName, co
     node.eventIn(world.now(), fieldName, &value);
   } else {
     node.assignField(fieldName, &value);
+    // A value the node reads out but takes from no assignment (an eventOut
+    // such as a TimeSensor's isActive) is written into the field itself.
+    const VrmlField* now = node.declaredFieldType(fieldName) ? nullptr : node.fieldValue(fieldName);
+    if (now && !now->equals(value)) const_cast<VrmlField*>(now)->assign(value);
     node.markChanged();
   }
   node.release();

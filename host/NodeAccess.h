@@ -32,8 +32,9 @@ VrmlNode* getNodeArg(const nxArray* world, const nxArray* name, VrmlScene** worl
 //   value leaves the node exactly as it was;
 // - the value goes to the world's recording, then, when the node has an
 //   eventIn of that name, it is delivered as that eventIn at the world's
-//   time (routes fire); otherwise it is assigned to the field and the node
-//   marked changed;
+//   time (routes fire); otherwise it is assigned to the field (a value the
+//   node only reads out, such as a TimeSensor's isActive, is written into
+//   its field directly) and the node marked changed;
 // - finally the remote clients hear of the change.
 // Working on a copy means the node's own assignment runs (so what depends on
 // the field, such as bounds, follows it) and nothing changes on a refusal.
@@ -42,9 +43,9 @@ void setNodeFieldFromArray(VrmlScene& world, const char* nodeName, const char* f
 // What a host write does once its value is converted (the simulation block
 // shares it with setNodeFieldFromArray): the value goes to the world's
 // recording, then is delivered as the node's eventIn `fieldName` at the
-// world's time when `asEventIn`, else assigned to the field and the node
-// marked changed; then the remote clients hear of it. The value stays the
-// caller's.
+// world's time when `asEventIn`, else assigned to the field (or written
+// into a field the node only reads out) and the node marked changed; then
+// the remote clients hear of it. The value stays the caller's.
 void deliverHostWrite(VrmlScene& world, VrmlNode& node, const char* nodeName, const char* fieldName, bool asEventIn,
                       const VrmlField& value);
 

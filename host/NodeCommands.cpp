@@ -19,7 +19,10 @@
 #include "vrml/fields/VrmlSFNode.h"
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/scene/VrmlScene.h"
+#include "vrml/system/System.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,6 +121,85 @@ nxArray* interfaceTable(const VrmlNode& node) {
 }
 
 // ---- Adding nodes ----
+
+// Engine errors kept while alive instead of reaching the host (the first
+// one's text, without its line end); every other message goes where it went.
+class ErrorCapture : public System {
+public:
+  ErrorCapture() : previous_(activeSystem) { activeSystem = this; }
+  ~ErrorCapture() { activeSystem = previous_; }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  void reportError(const char* format, ...) override {
+    if (!first_.empty()) return;
+    char text[kBufferSize];
+    va_list args;
+    va_start(args, format);
+    vformat(text, sizeof text, format, args);
+    va_end(args);
+    first_ = text;
+    while (!first_.empty() && first_.back() == '\n') first_.pop_back();
+  }
+  void reportWarning(const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    forward(&System::reportWarning, format, args);
+    va_end(args);
+  }
+  void reportInfo(const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    forward(&System::reportInfo, format, args);
+    va_end(args);
+  }
+  void reportDebug(const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    forward(&System::reportDebug, format, args);
+    va_end(args);
+  }
+
+  const std::string& firstError() const noexcept { return first_; }
+
+private:
+  // The text, formatted once, to the same report of the system before.
+  void forward(void (System::*report)(const char*, ...), const char* format, va_list args) {
+    char text[kBufferSize];
+    vformat(text, sizeof text, format, args);
+    (previous_->*report)("%s", text);
+  }
+
+  System* previous_;
+  std::string first_;
+};
+
+// Whether the parent's node field takes a node of the type. Which nodes a
+// field takes is the parent class's own rule, learnt by trying it on a new
+// node of each type, outside the world: nothing of the world is made or
+// changed. On a refusal `why` (of `size` bytes) holds the class's message.
+bool parentTakes(const VrmlNode& parent, const char* fieldName, VrmlNodeTypeDecl& type, char* why, size_t size) {
+  VrmlNodeTypeDecl* parentType = parent.typeDecl();
+  VrmlNode* probe = parentType ? parentType->createNode(nullptr) : nullptr;
+  VrmlNode* candidate = type.createNode(nullptr);
+  if (probe) probe->retain();
+  if (candidate) candidate->retain();
+  bool taken = true;
+  std::string message;
+  const VrmlField* field = probe && candidate ? probe->fieldValue(fieldName) : nullptr;
+  if (field && field->typeCode() == VrmlField::SFNODE) {
+    ErrorCapture errors;
+    const VrmlSFNode value(candidate);
+    probe->assignField(fieldName, &value);
+    const VrmlField* now = probe->fieldValue(fieldName);
+    taken = now && static_cast<const VrmlSFNode*>(now)->get() == candidate;
+    message = errors.firstError();
+  }
+  if (probe) probe->release();
+  if (candidate) candidate->release();
+  if (!taken) std::snprintf(why, size, "%s", message.empty() ? "Invalid node type for the parent field." : message.c_str());
+  return taken;
+}
 
 // Puts a new node into the parent's node field and into the world. The
 // parent's own assignment takes it, so the parent does what it does for any
@@ -249,6 +331,11 @@ LM_COMMAND(cmdAddNode) {
   VrmlNodeTypeDecl* type = scope->lookupType(typeName);
   if (!type) nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", "Unknown node type.");
   if (scope->lookupDefNode(nodeName)) nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", "Node already exists.");
+  // A node the field refuses by its class would be made and thrown away, and
+  // the command would report success for nothing done.
+  char refusal[System::kBufferSize];
+  if (!parentTakes(*parent, fieldName, *type, refusal, sizeof refusal))
+    nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", refusal);
   // A type with no way to make nodes answers none; nothing is created then.
   VrmlNode* node = type->createNode(world);
   if (!node) nuxErrMsgIdAndTxt(lm::kIdInvalidNode, "%s", "Unknown node type.");

@@ -6,6 +6,7 @@
 
 #include "vrml/scene/VrmlScene.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -91,7 +92,10 @@ const SceneProperty kProperties[] = {
      [](VrmlScene& w, const nxArray* v) { setHostFlag(w, VrmlScene::kHostFlagRemoteView, parseOnOff(v)); }},
     {"Time", [](VrmlScene& w) { return nxCreateDoubleScalar(w.now()); },
      [](VrmlScene& w, const nxArray* v) {
-       if (!nxIsDouble(v) || nxGetNumberOfElements(v) != 1) badValue("Value for 'Time' must be a single number.");
+       // A NaN or infinite time would stop the clock, the sensors and the
+       // recording schedule for good.
+       if (!nxIsDouble(v) || nxGetNumberOfElements(v) != 1 || !std::isfinite(nxGetPr(v)[0]))
+         badValue("Value for 'Time' must be a single number.");
        w.setTime(nxGetPr(v)[0]);
      }},
     {"TimeSource", [](VrmlScene& w) { return nxCreateString(w.freeRunClock() ? "freerun" : "external"); },

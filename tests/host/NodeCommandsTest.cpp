@@ -93,6 +93,15 @@ TEST(SetAndGetField, FieldsEventInsAndRoutes) {
       {"times, and node values, which have no host form",
        "v = lmqfunc('LMX3GetField', w, {'TS', 'S', 'G'}, {'cycleInterval', 'geometry', 'children'})\n",
        "v = cell 1x3 {double 1x1 [2], double 0x0 [], double 0x0 []}\n"},
+      {"a value the node only reads out is written into its field",
+       "lmqfunc('AddNode', w, '', '', 'V', 'Viewpoint');\n"
+       "lmqfunc('LMX3SetField', w, {'TS', 'V'}, {'isActive', 'isBound'}, {true, true});\n"
+       "v = lmqfunc('LMX3GetField', w, {'TS', 'V'}, {'isActive', 'isBound'})\n",
+       "v = cell 1x2 {logical 1x1 [1], logical 1x1 [1]}\n"},
+      {"NaN and infinite elements leave theirs as they were: no saved world could hold them",
+       "lmqfunc('LMX3SetField', w, {'T'}, {'translation'}, {[Inf 1 NaN]});\n"
+       "v = lmqfunc('LMX3GetField', w, {'T'}, {'translation'})\n",
+       "v = cell 1x1 {single 1x3 [0 1 0]}\n"},
       {"a PROTO instance's fields",
        "v = lmqfunc('LMX3GetField', w, {'I'}, {'where'})\n",
        "v = cell 1x1 {single 1x3 [1 1 1]}\n"},
@@ -350,6 +359,13 @@ TEST(AddAndRemoveNode, ProgramsSeeTheNewNodes) {
        "error(LM:invalidnode): Unknown node type.\n"
        "e = logical 1x2 [0 0]\n"
        "t = char 1x9 'Transform'\n"},
+      {"a node the parent field refuses by its class: nothing is made",
+       "lmqfunc('AddNode', w, 'S', 'appearance', 'A', 'Appearance');\n"
+       "lmqfunc('AddNode', w, 'A', 'material', 'BOX', 'Box');\n"
+       "lmqfunc('AddNode', w, 'A', 'material', 'M', 'Material');\n"
+       "e = [lmqfunc('LMX3NodeExists', w, 'BOX'), lmqfunc('LMX3NodeExists', w, 'M')]\n",
+       "error(LM:invalidnode): Invalid type (SFNode) for material field of Appearance node (expected Material).\n"
+       "e = logical 1x2 [0 1]\n"},
       {"RemoveNode takes a node out; a name no node bears is no error",
        "lmqfunc('RemoveNode', w, 'G');\n"
        "lmqfunc('RemoveNode', w, 'Nope');\n"
