@@ -13,11 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -311,6 +317,36 @@ TEST_F(BlockTest, PortNamesStayFromStartToTerminateAndTheRecordingStops) {
   EXPECT_EQ(kaldor::liveBlocks(), blocksBefore);
   EXPECT_EQ(property("Recording"), "char 1x3 'off'");
   nxDestroyArray(ud);
+}
+
+TEST_F(BlockTest, BlockWritesAreRecordedAndTerminateSavesTheRecording) {
+  char dir[] = "/tmp/lm_block_recordXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string pattern = std::string(dir) + "/run_%n.wrl";
+  for (const auto& p : {std::make_pair("Record3DFileName", pattern.c_str()), std::make_pair("Record3D", "on"),
+                        std::make_pair("Recording", "on")})
+    ASSERT_FALSE(callLm(0, {text("SetSceneProperty"), number(world_), text(p.first), text(p.second)}).raised);
+  gHelper.ports = portsAnswer({1}, {{3, nxDOUBLE_CLASS}});
+  nxArray* ud = userData(world_, {{"P"}, {"set_fraction"}, {"T"}, {"translation"}});
+  nxArray* fraction = nxCreateDoubleMatrix(3, 1, nxREAL);
+  for (int k = 0; k < 3; ++k) nxGetPr(fraction)[k] = 0.5 * k;
+  {
+    BlockRun run(ud, 0.5);
+    trevanto::RunResult result = run->run(0.5, 1, {fraction});
+    for (nxArray* a : result.outputs) nxDestroyArray(a);
+  }
+  EXPECT_EQ(property("Recording"), "char 1x3 'off'");
+  const std::string file = std::string(dir) + "/run_1.wrl";
+  std::ifstream in(file);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("DEF P_set_fraction_recorded ScalarInterpolator {\n  key [0, 0.5, 1 ]\n  keyValue [0, 0.5, 1 ]"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("ROUTE P_set_fraction_recorded.value_changed TO P.set_fraction"), std::string::npos);
+  std::remove(file.c_str());
+  rmdir(dir);
+  nxDestroyArray(ud);
+  nxDestroyArray(fraction);
 }
 
 // ---- The size routine ----
