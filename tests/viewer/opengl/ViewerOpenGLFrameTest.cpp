@@ -244,6 +244,23 @@ TEST_F(Frame, NearAndFarAreGuessedWhenTheirRatioIsTooLarge) {
   }
 }
 
+TEST_F(Frame, ASelectionPassLeavesTheFrameAlone) {
+  ASSERT_TRUE(gl.ok()) << gl.error();
+  VrmlScene world;
+  BoxDrawer box;
+  draw(world, box);
+  TestGLViewer v(&world, kSize, kSize);
+  v.redraw();
+  const int swaps = v.swaps;
+  // A capture after a pick must still find the frame: the guess's pass
+  // neither clears nor swaps.
+  double near = 0.001, far = 1000.0;
+  EXPECT_TRUE(v.guessNearFar(&near, &far));
+  EXPECT_EQ(v.swaps, swaps);
+  EXPECT_TRUE(colourNear(gl.pixel(100, 100), kRed));
+  EXPECT_NEAR(far / near, 100.0, 1e-6);
+}
+
 TEST_F(Frame, TransparentShapesBlendOverOpaqueOnesInTheSecondPass) {
   ASSERT_TRUE(gl.ok()) << gl.error();
   for (const bool blending : {true, false}) {

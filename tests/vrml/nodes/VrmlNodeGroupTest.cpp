@@ -227,7 +227,8 @@ TEST_F(GroupTest, LightsGoFirstAndEnabledSensorsMakeTheGroupAPickTargetOnce) {
 
   g->render(&viewer, VrmlRenderState());
   EXPECT_EQ(probeLog(), (Calls{"light.render", "a.render", "b.render"}));
-  EXPECT_EQ(viewer.callNames(), (Calls{"beginGroup", "registerPickTarget", "registerPickTarget", "endGroup"}));
+  EXPECT_EQ(viewer.callNames(),
+            (Calls{"beginGroup", "registerPickTarget", "addDirectionalLight", "registerPickTarget", "endGroup"}));
   EXPECT_EQ(viewer.calls()[0], "beginGroup \"G\" 1");
   ASSERT_EQ(viewer.pickTargets().size(), 2u);
   EXPECT_EQ(viewer.pickTargets()[0], g.get());

@@ -4,6 +4,8 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // The material, texture and texture transform of a Shape.
@@ -14,6 +16,12 @@ public:
   explicit VrmlNodeAppearance(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Sets the viewer's lighting and material (a colour texture is not tinted
+  // by the diffuse colour, and one with alpha brings its own transparency),
+  // or unlit white without a Material; then, with a texture, the texture
+  // matrix (the identity without a TextureTransform) and the texture.
+  void render(Viewer* viewer, VrmlRenderState state) override;
 
   // The field values.
   const VrmlSFNode& material() const noexcept { return material_; }

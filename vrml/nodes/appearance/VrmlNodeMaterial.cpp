@@ -1,5 +1,8 @@
 #include "vrml/nodes/appearance/VrmlNodeMaterial.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
+
 VrmlNodeMaterial::VrmlNodeMaterial(VrmlScene* scene)
     : VrmlNodeClass(scene), ambientIntensity_(0.2f), diffuseColor_(0.8f, 0.8f, 0.8f), emissiveColor_(0.0f, 0.0f, 0.0f), shininess_(0.2f), specularColor_(0.0f, 0.0f, 0.0f), transparency_(0.0f) {}
 
@@ -14,4 +17,11 @@ const VrmlFieldTable& VrmlNodeMaterial::fieldTable() {
       vrmlExposedField<&S::transparency_>("transparency", VrmlSFFloat(0.0f)),
   });
   return table;
+}
+
+void VrmlNodeMaterial::render(Viewer* viewer, VrmlRenderState) {
+  if (viewer)
+    viewer->applyMaterial(ambientIntensity_.get(), diffuseColor_.get(), emissiveColor_.get(), shininess_.get(),
+                          specularColor_.get(), transparency_.get());
+  setChangedFlag(false);
 }

@@ -4,6 +4,8 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // The surface colours of a Shape under the lights.
@@ -14,6 +16,10 @@ public:
   explicit VrmlNodeMaterial(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Hands the fields to the viewer as they stand (applyMaterial). A Shape's
+  // Appearance applies its Material itself, adjusted for the texture.
+  void render(Viewer* viewer, VrmlRenderState state) override;
 
   // The field values.
   const VrmlSFFloat& ambientIntensity() const noexcept { return ambientIntensity_; }

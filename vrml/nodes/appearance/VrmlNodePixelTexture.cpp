@@ -12,3 +12,5 @@ const VrmlFieldTable& VrmlNodePixelTexture::fieldTable() {
   });
   return table;
 }
+
+int VrmlNodePixelTexture::componentCount() const { return image_.pixels() ? image_.components() : 0; }

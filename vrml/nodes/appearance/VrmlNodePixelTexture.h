@@ -16,6 +16,9 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
+  // The image's, 0 while it has no pixels.
+  int componentCount() const override;
+
   // The field values.
   const VrmlSFImage& image() const noexcept { return image_; }
   const VrmlSFBool& repeatS() const noexcept { return repeatS_; }

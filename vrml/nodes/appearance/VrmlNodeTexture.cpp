@@ -3,3 +3,5 @@
 VrmlNodeTexture::~VrmlNodeTexture() = default;
 
 VrmlNodeTypeDecl* VrmlNodeTexture::declareType(VrmlNodeTypeDecl* t) { return t; }
+
+int VrmlNodeTexture::componentCount() const { return 0; }

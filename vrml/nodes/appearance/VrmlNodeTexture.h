@@ -15,6 +15,10 @@ public:
   // Declares nothing: the texture part of an interface is empty. Answers t.
   static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
 
+  // 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA; 0 without an image. The
+  // Shape chooses the viewer's texture mode by it.
+  virtual int componentCount() const;
+
 protected:
   explicit VrmlNodeTexture(VrmlScene* scene = nullptr) : VrmlNode(scene) {}
   VrmlNodeTexture(const VrmlNodeTexture&) = default;

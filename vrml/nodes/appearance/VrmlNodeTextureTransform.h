@@ -4,6 +4,8 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // A 2-D transform of a Shape's texture coordinates.
@@ -14,6 +16,9 @@ public:
   explicit VrmlNodeTextureTransform(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Sets the viewer's texture matrix from the fields.
+  void render(Viewer* viewer, VrmlRenderState state) override;
 
   // The field values.
   const VrmlSFVec2f& center() const noexcept { return center_; }

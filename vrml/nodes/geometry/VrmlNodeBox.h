@@ -4,7 +4,10 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
+#include "vrml/math/VrmlBSphere.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // A box centred on the origin.
@@ -16,11 +19,18 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
+  // Built with the viewer's makeBox.
+  int insertIntoViewer(Viewer* viewer, VrmlRenderState state) override;
+  // A sphere about the origin through the corners.
+  const VrmlBVolume* getBVolume() const override;
+
   // The field values.
   const VrmlSFVec3f& size() const noexcept { return size_; }
 
 private:
   VrmlSFVec3f size_;
+  // Kept up to date by getBVolume.
+  mutable VrmlBSphere boundingSphere_;
 };
 
 #endif

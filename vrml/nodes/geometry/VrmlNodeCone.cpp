@@ -1,5 +1,8 @@
 #include "vrml/nodes/geometry/VrmlNodeCone.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
+
 VrmlNodeCone::VrmlNodeCone(VrmlScene* scene)
     : VrmlNodeClass(scene), bottom_(true), bottomRadius_(1.0f), height_(2.0f), side_(true) {}
 
@@ -12,4 +15,8 @@ const VrmlFieldTable& VrmlNodeCone::fieldTable() {
       vrmlField<&S::side_>("side", VrmlSFBool(true)),
   });
   return table;
+}
+
+int VrmlNodeCone::insertIntoViewer(Viewer* viewer, VrmlRenderState) {
+  return viewer->makeCone(height_.get(), bottomRadius_.get(), bottom_.get(), side_.get());
 }

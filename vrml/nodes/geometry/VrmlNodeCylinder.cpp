@@ -1,5 +1,8 @@
 #include "vrml/nodes/geometry/VrmlNodeCylinder.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
+
 VrmlNodeCylinder::VrmlNodeCylinder(VrmlScene* scene)
     : VrmlNodeClass(scene), bottom_(true), height_(2.0f), radius_(1.0f), side_(true), top_(true) {}
 
@@ -13,4 +16,8 @@ const VrmlFieldTable& VrmlNodeCylinder::fieldTable() {
       vrmlField<&S::top_>("top", VrmlSFBool(true)),
   });
   return table;
+}
+
+int VrmlNodeCylinder::insertIntoViewer(Viewer* viewer, VrmlRenderState) {
+  return viewer->makeCylinder(height_.get(), radius_.get(), bottom_.get(), side_.get(), top_.get());
 }

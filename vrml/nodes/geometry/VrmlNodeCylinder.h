@@ -5,6 +5,8 @@
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // A cylinder along the y axis, centred on the origin.
@@ -15,6 +17,9 @@ public:
   explicit VrmlNodeCylinder(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Built with the viewer's makeCylinder.
+  int insertIntoViewer(Viewer* viewer, VrmlRenderState state) override;
 
   // The field values.
   const VrmlSFBool& bottom() const noexcept { return bottom_; }

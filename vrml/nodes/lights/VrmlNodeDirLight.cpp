@@ -1,5 +1,8 @@
 #include "vrml/nodes/lights/VrmlNodeDirLight.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
+
 VrmlNodeDirLight::VrmlNodeDirLight(VrmlScene* scene)
     : VrmlNodeClass(scene), direction_(0.0f, 0.0f, -1.0f) {}
 
@@ -13,4 +16,10 @@ const VrmlFieldTable& VrmlNodeDirLight::fieldTable() {
       lightField("on"),
   });
   return table;
+}
+
+void VrmlNodeDirLight::render(Viewer* viewer, VrmlRenderState) {
+  if (viewer && on().get())
+    viewer->addDirectionalLight(ambientIntensity().get(), intensity().get(), color().get(), direction_.get());
+  setChangedFlag(false);
 }

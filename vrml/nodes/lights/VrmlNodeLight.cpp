@@ -1,5 +1,7 @@
 #include "vrml/nodes/lights/VrmlNodeLight.h"
 
+#include "vrml/scene/VrmlScene.h"
+
 VrmlNodeLight::VrmlNodeLight(VrmlScene* scene)
     : VrmlNodePart(scene), ambientIntensity_(0.0f), color_(1.0f, 1.0f, 1.0f), intensity_(1.0f), on_(true) {}
 
@@ -14,4 +16,20 @@ const VrmlFieldTable& VrmlNodeLight::fieldTable() {
   return table;
 }
 
+VrmlNodeLight::VrmlNodeLight(const VrmlNodeLight& other)
+    : VrmlNodePart(other),
+      ambientIntensity_(other.ambientIntensity_),
+      color_(other.color_),
+      intensity_(other.intensity_),
+      on_(other.on_) {}
+
+VrmlNodeLight::~VrmlNodeLight() { joinScopedLights(nullptr); }
+
 void VrmlNodeLight::insertScopedLight(Viewer*) {}
+
+void VrmlNodeLight::joinScopedLights(VrmlScene* scene) {
+  if (scene == scopedIn_) return;
+  if (scopedIn_) scopedIn_->unregisterScopedLight(this);
+  scopedIn_ = scene;
+  if (scopedIn_) scopedIn_->registerScopedLight(this);
+}

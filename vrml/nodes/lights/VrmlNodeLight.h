@@ -17,6 +17,9 @@ class VrmlNodeLight : public VrmlNodePart<VrmlNodeLight, VrmlNodeChild> {
 public:
   static const VrmlFieldTable& fieldTable();
 
+  // Leaves the world's list of scoped lights, if it joined one.
+  ~VrmlNodeLight() override;
+
   // Switches a world-wide light on in the viewer; the base does nothing.
   virtual void insertScopedLight(Viewer* viewer);
 
@@ -28,7 +31,13 @@ public:
 
 protected:
   explicit VrmlNodeLight(VrmlScene* scene = nullptr);
-  VrmlNodeLight(const VrmlNodeLight& other) = default;
+  // The field values; a copy has joined no world's list.
+  VrmlNodeLight(const VrmlNodeLight& other);
+
+  // PointLight and SpotLight light the whole world: they join its list of
+  // scoped lights, which the world switches on before its root group, and
+  // leave the list of a world they belonged to before. Null: none.
+  void joinScopedLights(VrmlScene* scene);
 
   // One of the four entries, for a light that declares them in its own
   // order.
@@ -39,6 +48,8 @@ private:
   VrmlSFColor color_;
   VrmlSFFloat intensity_;
   VrmlSFBool on_;
+  // The world whose scoped lights this one is among, or null.
+  VrmlScene* scopedIn_ = nullptr;
 };
 
 #endif

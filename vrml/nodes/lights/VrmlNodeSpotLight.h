@@ -5,6 +5,7 @@
 #include "vrml/nodes/lights/VrmlNodeLight.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
 class VrmlScene;
 
 // A cone of light from a point that lights the whole world within its
@@ -16,6 +17,12 @@ public:
   explicit VrmlNodeSpotLight(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Joins the world's scoped lights (leaving another world's).
+  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
+  // Switched on in the viewer when on and with a radius above 0, at the
+  // location and direction of its fields in world coordinates.
+  void insertScopedLight(Viewer* viewer) override;
 
   // The field values.
   const VrmlSFVec3f& attenuation() const noexcept { return attenuation_; }
