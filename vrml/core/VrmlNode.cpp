@@ -96,7 +96,7 @@ std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
       return os << typeNameOf(t) << " { }";
     }
   }
-  printSerial_ = currentWritePass();
+  markWrittenInThisPass();
   if (printing_) {
     activeSystem->reportWarning("Reference to unnamed node can't be saved.");
     return os << typeNameOf(t) << " { }";
@@ -127,7 +127,7 @@ std::ostream& VrmlNode::writeSimpleChain(std::ostream& os) const {
   const bool written = writtenInThisPass();
   const bool named = hasDefName() && !isInternalName(defName_);
   if ((written && named) || printing_) return os << "E" << (named ? defName_ : "") << "#" << "#";
-  printSerial_ = currentWritePass();
+  markWrittenInThisPass();
   printing_ = true;
   writeSimpleChainRecord(os);
   printing_ = false;
@@ -157,6 +157,8 @@ bool VrmlNode::writtenInThisPass() const noexcept {
   const std::uint32_t pass = currentWritePass();
   return pass != 0 && printSerial_ == pass;
 }
+
+void VrmlNode::markWrittenInThisPass() const noexcept { printSerial_ = currentWritePass(); }
 
 void VrmlNode::writeSimpleChainRecord(std::ostream& os) const {
   const VrmlNodeTypeDecl* t = typeDecl();

@@ -255,6 +255,10 @@ protected:
   bool changedFlag() const noexcept { return changed_; }
   void setChangedFlag(bool on) noexcept { changed_ = on; }
   void setVisited(bool on) noexcept { visited_ = on; }
+  // For classes that write their own text: whether the node was written in
+  // the current write pass, and marking it written in that pass.
+  bool writtenInThisPass() const noexcept;
+  void markWrittenInThisPass() const noexcept;
 
 private:
   friend class VrmlDefScope;
@@ -265,7 +269,6 @@ private:
   // Names the node without registering it anywhere (internal '#' names).
   void setInternalName(std::string name) { defName_ = std::move(name); }
   void writeSimpleChainRecord(std::ostream& os) const;
-  bool writtenInThisPass() const noexcept;
   // The write pass the node is written in now: its world's, or for a node of
   // no world the open detached pass; 0 for none.
   std::uint32_t currentWritePass() const noexcept;
