@@ -307,6 +307,8 @@ void VrmlNodeScript::sendModifiedEventOuts(double time) {
   }
 }
 
+void VrmlNodeScript::updateTime(const VrmlSFTime& now) { sendEventsProcessed(now.get()); }
+
 void VrmlNodeScript::sendEventsProcessed(double worldTime) {
   const bool sent = emittedCount_ > 0;
   // Counted afresh from here: what the script sets off now belongs to the

@@ -4,6 +4,7 @@
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
+#include "vrml/scene/VrmlTimeDependent.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -72,7 +73,7 @@ private:
 // Values of another type than an entry's declared one are refused with an
 // error message, wherever they come from (the parser, the host, routes, the
 // script).
-class VrmlNodeScript : public VrmlNodeChild {
+class VrmlNodeScript : public VrmlNodeChild, public VrmlTimeDependent {
 public:
   // A node of the scene (null: none yet, as the parser makes them); a world
   // given here lists the node for its tick at once.
@@ -120,6 +121,10 @@ public:
   VrmlFieldTypeCode declaredEventOutType(const char* name) const override;
   // url, then own fields, eventOuts and eventIns, then the base lookup.
   const VrmlField* fieldValue(const char* name) const override;
+
+  // ---- VrmlTimeDependent ----
+  // The world's tick: sendEventsProcessed with the world's time.
+  void updateTime(const VrmlSFTime& now) override;
 
   // The simple-chain entries of url, directOutput and mustEvaluate.
   virtual std::ostream& writeFixedFieldChain(std::ostream& os) const;

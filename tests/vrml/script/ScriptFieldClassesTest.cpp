@@ -63,7 +63,7 @@ const Case kCases[] = {
     {"new SFRotation()", "0 1 0 0"},
     {"new SFRotation(1, 0, 0)", "1 0 0 0"},
     {"new SFRotation(new SFVec3f(0, 0, 1), 1.5)", "0 0 1 1.5"},
-    {"new SFRotation(new SFVec3f(1, 0, 0), new SFVec3f(0, 1, 0))", "0 0 1 1.5708"},
+    {"new SFRotation(new SFVec3f(1, 0, 0), new SFVec3f(0, 1, 0))", "0 0 1 1.5707964"},
     {"new SFRotation(new SFVec3f(2, 0, 0), new SFVec3f(3, 0, 0))", "0 0 0 0"},
     {"new SFRotation('x')", kStopped},
     {"new SFRotation(new SFVec3f(), 1, 2)", kStopped},
@@ -207,7 +207,9 @@ TEST_P(ScriptFieldClasses, ScriptValuesBecomeFieldsOfTheEventOutsTypeOnly) {
     w.send("S", "run", VrmlSFString((std::string(c.eventOut) + " = " + c.value).c_str()));
     const bool refused = w.text("S", "done") == "no";
     EXPECT_EQ(refused ? "refused" : w.field("S", c.eventOut), c.stored);
-    if (refused) EXPECT_EQ(w.field("S", c.eventOut), before);
+    if (refused) {
+      EXPECT_EQ(w.field("S", c.eventOut), before);
+    }
   }
 }
 

@@ -72,13 +72,14 @@ TEST(ScriptNode, EventsProcessedRunsOnlyAfterATickThatSentSomething) {
                            "var cnt = 0; function go(v) { o = v; }"
                            "function eventsProcessed() { cnt++; c = cnt; }"));
   ASSERT_TRUE(w.ok()) << w.error();
-  VrmlNodeScript* s = w.script("S");
-  s->sendEventsProcessed(1);
+  w.scene().tick();
   EXPECT_EQ(w.field("S", "c"), "0");
   w.send("S", "go", VrmlSFFloat(3));
-  s->sendEventsProcessed(2);
+  w.scene().setTime(1);
+  w.scene().tick();
   EXPECT_EQ(w.field("S", "c"), "1");
-  s->sendEventsProcessed(3);
+  w.scene().setTime(2);
+  w.scene().tick();
   EXPECT_EQ(w.field("S", "c"), "1");
 }
 
