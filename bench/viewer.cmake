@@ -1,0 +1,9 @@
+# Frames of the OpenGL renderer on the software rasteriser beside one display
+# list of the same triangles. It draws through the renderer tests' off-screen
+# context and test viewer (so it is built with the tests), and needs a
+# display: run it under xvfb-run.
+if(TARGET lm_gl_testing)
+  lm_bench(lm_render_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/viewer/RenderBench.cpp
+    LIBS lm_gl_testing lm_viewer_opengl lm_scene lm_parser lm_nodes lm_viewer_core lm_core lm_fields lm_math
+      lm_system)
+endif()

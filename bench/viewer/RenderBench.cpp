@@ -1,0 +1,189 @@
+// Frames of the OpenGL renderer on Mesa's software rasteriser: a generated
+// world of 100 spheres (110,400 triangles), each its own Shape with its own
+// Material and Sphere, drawn into a 512 × 512 off-screen buffer.
+//
+//   BM_FirstFrame   the first frame of a fresh viewer: the near/far guess's
+//                   selection pass and every display list compiled.
+//   BM_ReplayFrame  the frames after it: the world traversed, every list
+//                   replayed. Its counter one_list_ratio is its best time
+//                   per frame (replay_ms) over that of a hand-written loop
+//                   that draws the same triangles, lit the same way, from
+//                   one prebuilt display list (one_list_ms), timed in
+//                   alternating rounds in the same run (the goal: at most
+//                   1.2).
+//   BM_OneList      that loop alone.
+//
+// Needs a display (it draws into a GLX pbuffer):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/lm_render_bench
+
+#include "tests/viewer/opengl/GlTestSupport.h"
+
+#include "vrml/math/Mat4d.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 512;
+constexpr int kGrid = 10;           // kGrid × kGrid spheres
+constexpr float kSpacing = 0.8f;
+constexpr float kRadius = 0.35f;
+constexpr int kTrianglesPerSphere = (ViewerOpenGL::kSegments - 1) * 2 * ViewerOpenGL::kSegments;
+constexpr int kTriangles = kGrid * kGrid * kTrianglesPerSphere;
+
+float gridPosition(int i) { return (i - (kGrid - 1) / 2.0f) * kSpacing; }
+
+std::string worldText() {
+  std::ostringstream os;
+  for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < kGrid; ++j) {
+      os << "Transform { translation " << gridPosition(i) << ' ' << gridPosition(j)
+         << " 0 children Shape { appearance Appearance { material Material { diffuseColor " << 0.1 * i << ' '
+         << 0.1 * j << " 0.5 } } geometry Sphere { radius " << kRadius << " } } }\n";
+    }
+  }
+  return os.str();
+}
+
+GlTestContext& context() {
+  static GlTestContext gl(kSize, kSize);
+  return gl;
+}
+
+bool ready(benchmark::State& state) {
+  if (context().ok()) return true;
+  state.SkipWithError(context().error().c_str());
+  return false;
+}
+
+// The same triangles as the renderer's spheres, in one list: the strips of
+// every sphere at its place, with their normals and texture coordinates.
+GLuint buildOneList() {
+  constexpr int n = ViewerOpenGL::kSegments;
+  std::vector<float> c(n * n * 3), t(n * n * 3);
+  Viewer::tessellateSphere(kRadius, n, c.data(), t.data());
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  for (int gi = 0; gi < kGrid; ++gi) {
+    for (int gj = 0; gj < kGrid; ++gj) {
+      glPushMatrix();
+      glTranslatef(gridPosition(gi), gridPosition(gj), 0);
+      const GLfloat diffuse[4] = {0.1f * gi, 0.1f * gj, 0.5f, 1};
+      glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+      for (int i = 0; i + 1 < n; ++i) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int j = 0; j <= n; ++j) {
+          for (const int row : {i + 1, i}) {
+            const int p = row * n + j % n;
+            glNormal3f(c[3 * p] / kRadius, c[3 * p + 1] / kRadius, c[3 * p + 2] / kRadius);
+            glTexCoord2f(j == n ? 1.0f : t[3 * p], t[3 * p + 1]);
+            glVertex3fv(&c[3 * p]);
+          }
+        }
+        glEnd();
+      }
+      glPopMatrix();
+    }
+  }
+  glEndList();
+  return list;
+}
+
+// One frame of the hand-written loop, in the state the renderer's frames
+// leave (depth test, two-sided local-viewer lighting with a headlight).
+void oneListFrame(GLuint list, double near, double far) {
+  glViewport(0, 0, kSize, kSize);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_LIGHTING);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, 1.0, near, far);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const GLfloat white[4] = {1, 1, 1, 1}, toEye[4] = {0, 0, 1, 0};
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightfv(GL_LIGHT0, GL_POSITION, toEye);
+  glEnable(GL_LIGHT0);
+  gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
+  glCallList(list);
+  glFinish();
+}
+
+template <class F>
+double secondsPerCall(F&& f, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+  if (!ready(state)) return;
+  const std::string text = worldText();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<TextWorld>(text);
+    auto viewer = std::make_unique<TestGLViewer>(&world->scene(), kSize, kSize);
+    state.ResumeTiming();
+    viewer->redraw();
+    state.PauseTiming();
+    viewer.reset();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["triangles"] = kTriangles;
+}
+
+void BM_ReplayFrame(benchmark::State& state) {
+  if (!ready(state)) return;
+  TextWorld world(worldText());
+  TestGLViewer viewer(&world.scene(), kSize, kSize);
+  viewer.redraw();
+  for (auto _ : state) viewer.redraw();
+
+  // The baseline in the same run, with the same near and far. The machine
+  // is shared: both are timed in alternating rounds and the best round of
+  // each counts.
+  const GLuint list = buildOneList();
+  const double near = viewer.nearDistance(), far = viewer.farDistance();
+  double replay = 1e30, baseline = 1e30;
+  for (int round = 0; round < 8; ++round) {
+    baseline = std::min(baseline, secondsPerCall([&] { oneListFrame(list, near, far); }, 10));
+    replay = std::min(replay, secondsPerCall([&] { viewer.redraw(); }, 10));
+  }
+  glDeleteLists(list, 1);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["triangles"] = kTriangles;
+  state.counters["replay_ms"] = replay * 1e3;
+  state.counters["one_list_ms"] = baseline * 1e3;
+  state.counters["one_list_ratio"] = replay / baseline;
+}
+
+void BM_OneList(benchmark::State& state) {
+  if (!ready(state)) return;
+  const GLuint list = buildOneList();
+  for (auto _ : state) oneListFrame(list, 0.9, 90.0);
+  glDeleteLists(list, 1);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["triangles"] = kTriangles;
+}
+
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneList)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
