@@ -194,7 +194,8 @@ void ViewerOpenGL::redraw() {
   if (!initialized_) initialize();
   int width = 0, height = 0;
   canvasSize(&width, &height);
-  if (height <= 0) return;
+  // A canvas of no size has nothing to show (and no aspect ratio).
+  if (height <= 0 || width <= 0) return;
 
   if (height > stripHeight_) {
     if (worldChanging()) {
@@ -228,6 +229,7 @@ void ViewerOpenGL::redraw() {
     glScissor(0, stripHeight_, width, height - stripHeight_);
     glEnable(GL_SCISSOR_TEST);
     openGroups_ = 0;
+    matrixStack_.clear();
     pickTargetCount_ = pushedPickNames_ = 0;
     freeLights(false);
     setPassState(width, height);

@@ -259,6 +259,10 @@ private:
   void freeLights(bool keepDirectional);
   int allocateLight(int type);
   void setLightColours(unsigned int light, float ambientIntensity, float intensity, const float* color);
+  // What point and spot lights share; answers the slot, -1 when none was
+  // free.
+  int addPositionalLight(float ambientIntensity, const float* attenuation, const float* color, float intensity,
+                         const float* location, float radius);
   // The frame's projection, after the caller's pick matrix when picking.
   void loadProjection(double fovyDegrees, double aspect, double near, double far);
   // gluPerspective's vertical angle of the field of view f under the

@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kTolerance = 1e-7f;
 constexpr int kN = ViewerOpenGL::kSegments;
+constexpr std::int64_t kMaxExtrusionPoints = std::int64_t(1) << 21;
 
 // ----- The GLU tessellator -----
 //
@@ -103,9 +104,41 @@ Vec3d unit(const Vec3d& v) { return v.length() > 1e-12 ? v.normalized() : v; }
 
 bool inRange(int index, int count) { return index >= 0 && index < count; }
 
-// The cap and end fans share one texture rule: a circle of radius 0.5
-// around the centre of the image, starting at angle a0.
-void capTexCoord(double a) { glTexCoord2d((std::sin(a) + 1.0) / 2.0, 1.0 - (std::cos(a) + 1.0) / 2.0); }
+// The side of a cylinder or cone between its lower and upper ring (tex:
+// both rings' texture coordinates, the upper first), closed on point 0
+// again one texture width further on, so that the seam has no jump. The
+// normals lean up by slope.
+void sideStrip(GLenum mode, const float* lower, const float* upper, const float* tex, double slope) {
+  glBegin(mode);
+  for (int i = 0; i <= kN; ++i) {
+    const int k = i % kN;
+    const float s = tex[3 * k] - (i == kN ? 1.0f : 0.0f);
+    normal(unit(Vec3d(lower[3 * k], slope, lower[3 * k + 2])));
+    glTexCoord2f(s, 0.0f);
+    glVertex3fv(lower + 3 * k);
+    glTexCoord2f(s, 1.0f);
+    glVertex3fv(upper + 3 * k);
+  }
+  glEnd();
+}
+
+// A cap at height y as a fan round its centre: the ring from point 0 up
+// for a cap facing down, from the last point down for one facing up, and
+// round to where it began. The texture is the circle of radius 0.5 about
+// the middle of the image.
+void capFan(const float* ring, float y, bool up) {
+  glBegin(GL_TRIANGLE_FAN);
+  glNormal3f(0, up ? 1.0f : -1.0f, 0);
+  glTexCoord2f(0.5f, 0.5f);
+  glVertex3f(0, y, 0);
+  double a = up ? 2.3561945 : 1.5707963;
+  for (int i = 0; i <= kN; ++i, a += 0.2617994) {
+    const int k = up ? (2 * kN - 1 - i) % kN : i % kN;
+    glTexCoord2d((std::sin(a) + 1.0) / 2.0, 1.0 - (std::cos(a) + 1.0) / 2.0);
+    glVertex3fv(ring + 3 * k);
+  }
+  glEnd();
+}
 
 // Keeps a run of primitives of one kind open across faces, so that the
 // triangles and quads of a face set become one GL primitive each, not one
@@ -208,94 +241,22 @@ int ViewerOpenGL::makeCone(float height, float radius, bool bottom, bool side) {
   tessellateCylinder(height, radius, kN, c, tc);
   // The top ring collapses to the apex.
   for (int i = 0; i < kN; ++i) c[3 * i] = c[3 * i + 2] = 0.0f;
-  const float* apex = c;
-  const float* ring = c + 3 * kN;
-  const float* ringTex = tc + 3 * kN;
-
   const unsigned int list = beginObject();
-  if (bottom || side) {
-    // An open cone shows its inside.
-    if (!(bottom && side)) glDisable(GL_CULL_FACE);
-    if (side) {
-      const double slope = height != 0.0f ? double(radius) * radius / height : 0.0;
-      glBegin(GL_TRIANGLE_STRIP);
-      for (int i = 0; i <= kN; ++i) {
-        // The strip closes on point 0 again, one texture width further on,
-        // so the seam has no jump.
-        const int k = i % kN;
-        const float s = ringTex[3 * k] - (i == kN ? 1.0f : 0.0f);
-        normal(unit(Vec3d(ring[3 * k], slope, ring[3 * k + 2])));
-        glTexCoord2f(s, 0.0f);
-        glVertex3fv(ring + 3 * k);
-        glTexCoord2f(s, 1.0f);
-        glVertex3fv(apex + 3 * k);
-      }
-      glEnd();
-    }
-    if (bottom) {
-      glBegin(GL_TRIANGLE_FAN);
-      glNormal3f(0, -1, 0);
-      glTexCoord2f(0.5f, 0.5f);
-      glVertex3f(0, -height / 2, 0);
-      double a = 3.14159265358979323846 / 2.0;
-      for (int i = 0; i <= kN; ++i, a += 0.2617994) {
-        capTexCoord(a);
-        glVertex3fv(ring + 3 * (i % kN));
-      }
-      glEnd();
-    }
-  }
+  // An open cone shows its inside.
+  if (!(bottom && side)) glDisable(GL_CULL_FACE);
+  if (side) sideStrip(GL_TRIANGLE_STRIP, c + 3 * kN, c, tc, height != 0.0f ? double(radius) * radius / height : 0.0);
+  if (bottom) capFan(c + 3 * kN, -height / 2, false);
   return endObject(list);
 }
 
 int ViewerOpenGL::makeCylinder(float height, float radius, bool bottom, bool side, bool top) {
   float c[2 * kN * 3], tc[2 * kN * 3];
   tessellateCylinder(height, radius, kN, c, tc);
-  const float* upper = c;
-  const float* lower = c + 3 * kN;
-
   const unsigned int list = beginObject();
-  if (bottom || side || top) {
-    if (!(bottom && side && top)) glDisable(GL_CULL_FACE);
-    if (side) {
-      glBegin(GL_QUAD_STRIP);
-      for (int i = 0; i <= kN; ++i) {
-        const int k = i % kN;
-        const float s = tc[3 * k] - (i == kN ? 1.0f : 0.0f);
-        normal(unit(Vec3d(lower[3 * k], 0.0, lower[3 * k + 2])));
-        glTexCoord2f(s, 0.0f);
-        glVertex3fv(lower + 3 * k);
-        glTexCoord2f(s, 1.0f);
-        glVertex3fv(upper + 3 * k);
-      }
-      glEnd();
-    }
-    if (bottom) {
-      glBegin(GL_TRIANGLE_FAN);
-      glNormal3f(0, -1, 0);
-      glTexCoord2f(0.5f, 0.5f);
-      glVertex3f(0, -height / 2, 0);
-      double a = 3.14159265358979323846 / 2.0;
-      for (int i = 0; i <= kN; ++i, a += 0.2617994) {
-        capTexCoord(a);
-        glVertex3fv(lower + 3 * (i % kN));
-      }
-      glEnd();
-    }
-    if (top) {
-      // The other way round, so that it faces up.
-      glBegin(GL_TRIANGLE_FAN);
-      glNormal3f(0, 1, 0);
-      glTexCoord2f(0.5f, 0.5f);
-      glVertex3f(0, height / 2, 0);
-      double a = 2.3561945;
-      for (int i = kN - 1; i >= -1; --i, a += 0.2617994) {
-        capTexCoord(a);
-        glVertex3fv(upper + 3 * (i < 0 ? kN - 1 : i));
-      }
-      glEnd();
-    }
-  }
+  if (!(bottom && side && top)) glDisable(GL_CULL_FACE);
+  if (side) sideStrip(GL_QUAD_STRIP, c + 3 * kN, c, tc, 0.0);
+  if (bottom) capFan(c + 3 * kN, -height / 2, false);
+  if (top) capFan(c, height / 2, true);
   return endObject(list);
 }
 
@@ -424,6 +385,9 @@ int ViewerOpenGL::makeExtrusion(unsigned int mask, int nOrientation, const float
                                 const float* scale, int nCrossSection, const float* crossSection, int nSpine,
                                 const float* spine, float creaseAngle) {
   if (nCrossSection < 2 || nSpine < 2 || !crossSection || !spine) return 0;
+  // Each grid point costs some 80 bytes while the list is made; two lists of
+  // a few thousand points each can ask for far more than any drawing needs.
+  if (std::int64_t(nCrossSection) * nSpine > kMaxExtrusionPoints) return 0;
   // A count other than one per spine point or one for all is not used.
   static const float kUnitScale[2] = {1, 1}, kNoTurn[4] = {0, 1, 0, 0};
   if (!scale || (nScale != 1 && nScale < nSpine)) scale = kUnitScale, nScale = 1;

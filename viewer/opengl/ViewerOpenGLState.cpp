@@ -122,10 +122,10 @@ int ViewerOpenGL::addDirectionalLight(float ambientIntensity, float intensity, c
   return 0;
 }
 
-int ViewerOpenGL::addPointLight(float ambientIntensity, const float* attenuation, const float* color,
-                                float intensity, const float* location, float radius) {
+int ViewerOpenGL::addPositionalLight(float ambientIntensity, const float* attenuation, const float* color,
+                                     float intensity, const float* location, float radius) {
   const int slot = allocateLight(LightSlot::kPositional);
-  if (slot < 0) return 0;
+  if (slot < 0) return -1;
   const GLenum light = GL_LIGHT0 + slot;
   LightSlot& s = lights_[slot];
   s.radiusSquared = radius * radius;
@@ -133,33 +133,28 @@ int ViewerOpenGL::addPointLight(float ambientIntensity, const float* attenuation
   setLightColours(light, ambientIntensity, intensity, color);
   const GLfloat position[4] = {s.location[0], s.location[1], s.location[2], 1.0f};
   glLightfv(light, GL_POSITION, position);
+  // A SpotLight's attenuation of 0 0 0 is no better defined than a
+  // PointLight's: both mean "not attenuated".
   float a[3];
   fitAttenuation(attenuation, a);
   glLightf(light, GL_CONSTANT_ATTENUATION, a[0]);
   glLightf(light, GL_LINEAR_ATTENUATION, a[1]);
   glLightf(light, GL_QUADRATIC_ATTENUATION, a[2]);
+  return slot;
+}
+
+int ViewerOpenGL::addPointLight(float ambientIntensity, const float* attenuation, const float* color,
+                                float intensity, const float* location, float radius) {
+  addPositionalLight(ambientIntensity, attenuation, color, intensity, location, radius);
   return 0;
 }
 
 int ViewerOpenGL::addSpotLight(float ambientIntensity, const float* attenuation, float beamWidth,
                                const float* color, float cutOffAngle, const float* direction, float intensity,
                                const float* location, float radius) {
-  const int slot = allocateLight(LightSlot::kPositional);
+  const int slot = addPositionalLight(ambientIntensity, attenuation, color, intensity, location, radius);
   if (slot < 0) return 0;
   const GLenum light = GL_LIGHT0 + slot;
-  LightSlot& s = lights_[slot];
-  s.radiusSquared = radius * radius;
-  if (location) std::copy(location, location + 3, s.location);
-  setLightColours(light, ambientIntensity, intensity, color);
-  const GLfloat position[4] = {s.location[0], s.location[1], s.location[2], 1.0f};
-  glLightfv(light, GL_POSITION, position);
-  // Unlike a PointLight's, a SpotLight's attenuation of 0 0 0 is no better
-  // defined: both mean "not attenuated".
-  float a[3];
-  fitAttenuation(attenuation, a);
-  glLightf(light, GL_CONSTANT_ATTENUATION, a[0]);
-  glLightf(light, GL_LINEAR_ATTENUATION, a[1]);
-  glLightf(light, GL_QUADRATIC_ATTENUATION, a[2]);
   const GLfloat aim[3] = {direction ? direction[0] : 0.0f, direction ? direction[1] : 0.0f,
                           direction ? direction[2] : -1.0f};
   glLightfv(light, GL_SPOT_DIRECTION, aim);
