@@ -16,7 +16,16 @@ lmqfunc('SetSceneProperty', w, 'Time', 1.5);
 time = lmqfunc('GetSceneProperty', w, 'Time')
 chain = lmqfunc('GetSceneSimpleChain', w);
 n = numel(chain)
-lmqfunc('DrawNow');
+
+% Show the world in a window and let its own clock run it: the box slides
+% and the lamp glows while the program waits. Close the window at any time;
+% the program goes on without it.
+lmqfunc('SetSceneProperty', w, 'TimeSource', 'freerun');
+f = lmqfunc('LMX3ViewScene', w, [100 100 640 400])
+gl = lmqfunc('GetOpenGLProperties');
+renderer = gl.renderer
+pause(8);
+figures = lmqfunc('GetAllFigures')
 lmqfunc('LMX3SceneClose', w);
 lmqfunc('LMX3RemoveScene', w);
 worlds = lmqfunc('LMX3ListScenes')

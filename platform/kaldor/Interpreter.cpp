@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -418,6 +419,23 @@ struct Interpreter::Impl {
     return {lang::text(self.readLine())};
   }
 
+  // writebytes(FILE, A): the bytes of a uint8 array in storage order into a
+  // file, made or emptied first; answers how many were written. Pixels a
+  // program captured become a raw image file this way.
+  static std::vector<Value> fnWriteBytes(Impl&, const std::vector<Value>& args, int) {
+    argumentCount(args, 2, 2);
+    if (!lang::isText(args[0].get())) fail("The file name must be a text.");
+    const nxArray* data = args[1].get();
+    if (nxGetClassID(data) != nxUINT8_CLASS) fail("The data must be a uint8 array.");
+    const std::string file = lang::textOf(args[0].get());
+    const size_t n = nxGetNumberOfElements(data);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (n > 0) out.write(static_cast<const char*>(nxGetData(data)), static_cast<std::streamsize>(n));
+    out.close();
+    if (!out) fail("Cannot write the file '" + file + "'.");
+    return {lang::number(static_cast<double>(n))};
+  }
+
   template <bool Floor>
   static std::vector<Value> fnRound(Impl&, const std::vector<Value>& args, int) {
     argumentCount(args, 1, 1);
@@ -435,6 +453,7 @@ struct Interpreter::Impl {
         {"nan", constant<3>},   {"NaN", constant<3>},   {"pi", constant<4>},
         {"struct", fnStruct},   {"size", fnSize},       {"numel", fnNumel},   {"class", fnClass},
         {"disp", fnDisp},       {"pause", fnPause},     {"input", fnInput},     {"floor", fnRound<true>}, {"round", fnRound<false>},
+        {"writebytes", fnWriteBytes},
     };
     return table;
   }

@@ -59,6 +59,12 @@ ViewerGLCanvas::ViewerGLCanvas(ViewerWX* owner, const ViewerGLCanvas* shared, co
   Bind(wxEVT_LEAVE_WINDOW, &ViewerGLCanvas::OnMouseMotion, this);
   Bind(wxEVT_KEY_DOWN, &ViewerGLCanvas::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &ViewerGLCanvas::OnKeyUp, this);
+  // The frame itself seldom gets the focus event on GTK: the canvas, which
+  // takes the focus, activates its figure.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    if (!owner_->disposed()) owner_->activate();
+    event.Skip();
+  });
 }
 
 ViewerGLCanvas::~ViewerGLCanvas() = default;

@@ -6,7 +6,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -223,6 +225,8 @@ TEST_F(KaldorLanguage, RuntimeErrors) {
       {"lmqfunc('error', 'LM:x', ['two lines' char(10)])", "error(LM:x): two lines\n"},
       {"x = 1; lmqfunc(); x = 2", "error(LM:invalidinarg): Not enough input arguments.\n"},
       {"x = y", "error: Undefined function or variable 'y'.\n"},
+      {"writebytes('/tmp/x.raw', [1 2])", "error: The data must be a uint8 array.\n"},
+      {"writebytes('/no/such/dir/x.raw', uint8(1))", "error: Cannot write the file '/no/such/dir/x.raw'.\n"},
       {"nofunc(1)", "error: Undefined function or variable 'nofunc'.\n"},
       {"x = [1 2] + [1 2 3]", "error: Matrix dimensions must agree.\n"},
       {"x = [1 2; 3]", "error: Dimensions of arrays being concatenated are not consistent.\n"},
@@ -257,6 +261,21 @@ TEST_F(KaldorLanguage, RuntimeErrors) {
     EXPECT_EQ(run(c.program, &ok), c.output);
     EXPECT_FALSE(ok);
   }
+}
+
+TEST_F(KaldorLanguage, WriteBytesStoresAUint8ArrayInStorageOrder) {
+  char dir[] = "/tmp/lmbytesXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/out.raw";
+  EXPECT_EQ(run("n = writebytes('" + file + "', uint8([1 2; 3 4]))"), "n = double 1x1 [4]\n");
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char bytes[8];
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, f), 4u);
+  std::fclose(f);
+  EXPECT_EQ(std::vector<int>(bytes, bytes + 4), (std::vector<int>{1, 3, 2, 4}));  // column by column
+  std::remove(file.c_str());
+  rmdir(dir);
 }
 
 TEST_F(KaldorLanguage, MalformedProgramsNameLineAndColumn) {
