@@ -3,9 +3,10 @@
 % rows from the bottom; scripts/readme-picture.sh turns them into a PNG.
 w = lmqfunc('LMX3LoadScene', 'demo.wrl');
 lmqfunc('LMX3SceneOpen', w);
-% A moment of the animation: the box on its way, the lamp half lit.
-lmqfunc('SetSceneProperty', w, 'Time', 1);
 f = lmqfunc('LMX3ViewScene', w, [0 0 640 400]);
+% A moment of the animation, on the world's own clock: the box on its way,
+% the lamp half way to its warm colour.
+lmqfunc('SetSceneProperty', w, 'Time', 1.5);
 img = lmqfunc('CaptureFigure', f);
 size(img)
 writebytes('demo-capture.rgb', img);
