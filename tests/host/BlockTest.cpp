@@ -5,11 +5,14 @@
 // the world.
 #include "HostCall.h"
 
+#include "RecordingViewer.h"
 #include "host/Block.h"
+#include "host/Registries.h"
 #include "kaldor/blocks.h"
 #include "kaldor/host.h"
 #include "kaldor/interpreter.h"
 #include "trevanto/simulator.h"
+#include "vrml/scene/VrmlScene.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +275,26 @@ TEST_F(BlockTest, EveryStepPollsTheWorldAtTheStepsTime) {
   EXPECT_EQ(kaldor::formatValue(result.outputs[0]), "double 5x3 [0 0 0; 0 0 0; 0.5 0 0; 1 0 0; 1.5 0 0]");
   for (nxArray* a : result.outputs) nxDestroyArray(a);
   nxDestroyArray(ud);
+}
+
+TEST_F(BlockTest, AFigureOfTheWorldRedrawsAtEveryStep) {
+  gHelper.ports = portsAnswer({1}, {{3, nxDOUBLE_CLASS}});
+  nxArray* ud = userData(world_, {{"P"}, {"set_fraction"}, {"T"}, {"translation"}});
+  nxArray* fraction = nxCreateDoubleMatrix(5, 1, nxREAL);
+  for (int k = 0; k < 5; ++k) nxGetPr(fraction)[k] = 0.25 * k;
+  auto* figure = new RecordingViewer(worldRegistry().find(static_cast<uint32_t>(world_)));
+  const FigureRegistry::Id id = figureRegistry().add(figure);
+  const int before = figure->redrawRequests();
+  {
+    BlockRun run(ud);
+    trevanto::RunResult result = run->run(0.25, 1, {fraction});
+    for (nxArray* a : result.outputs) nxDestroyArray(a);
+  }
+  EXPECT_EQ(figure->redrawRequests() - before, 5);
+  figureRegistry().remove(id);
+  delete figure;
+  nxDestroyArray(ud);
+  nxDestroyArray(fraction);
 }
 
 TEST_F(BlockTest, MinorStepsReadOutputsButWriteNoInputs) {
