@@ -7,22 +7,23 @@
 //   - Make the window's GL context current before every call into the
 //     viewer. Nodes draw only from inside redraw, so in practice that means
 //     around redraw, setViewportSize and the switches that touch GL state.
-//     Display lists and texture objects belong to that context: windows
-//     that show one world share one context's lists (or keep one viewer
-//     each with its own world render).
+//     Display lists and texture objects belong to that context, and the
+//     nodes keep one object id each: the windows that show one world must
+//     share one context's lists and textures.
 //   - On every resize: setViewportSize(width, height).
 //   - On every paint: redraw(). It draws one frame into the current
 //     context, calls drawOverlay and ends with swapBuffers, except for a
 //     canvas of no height. The first redraw sets up the GL state and resets
 //     the camera.
-//   - The figure's switches (setTransparency, setLighting, setTextures,
+//   - The figure's switches (setTransparency, setLightingSwitch, setTextures,
 //     setWireframe, setAntialiasing, Viewer::setHeadlightOn) take effect
 //     from the next frame. A window that keeps a strip for a navigation bar
 //     at the bottom of the canvas sets its height with setStripHeight: the
 //     3-D view lies above it and the overlay may draw into it.
 //   - Navigation input (handleInputEvent, picking of pointer sensors and the
-//     camera drags) is not here yet: isPicking is false, the pick-target
-//     registry is kept for it, and handleKeyCommand does nothing.
+//     camera drags) is not here yet: the only selection pass is the near and
+//     far guess's, the pick-target registry is kept for the pointer, and
+//     handleKeyCommand does nothing.
 //
 // A frame: viewport and scissor above the strip, the projection from the
 // current Viewpoint's field of view and the camera's zoom with near and far
@@ -254,7 +255,7 @@ private:
   void initialize();
   // The GL state every pass starts from.
   void setPassState(int width, int height);
-  // Frees every light slot and switches the GL lights off; keepHeadlight
+  // Frees every light slot and switches the GL lights off; keepDirectional
   // spares the directional lights (the headlight and those of open groups).
   void freeLights(bool keepDirectional);
   int allocateLight(int type);
