@@ -659,12 +659,10 @@ void ViewerWX::setCameraBound(bool bound) {
 }
 
 void ViewerWX::setCanvasScreenRect(int x, int y, int width, int height) {
-  auto placed = [&] {
-    int cx, cy, cw, ch;
-    getCanvasScreenRect(&cx, &cy, &cw, &ch);
-    return cx == x && cy == y && cw == width && ch == height;
-  };
-  for (int attempt = 0; attempt < kPlacementAttempts && !placed(); ++attempt) {
+  wxRect now;
+  getCanvasScreenRect(&now.x, &now.y, &now.width, &now.height);
+  const wxRect wanted(x, y, width, height);
+  for (int attempt = 0; attempt < kPlacementAttempts && now != wanted; ++attempt) {
     const wxPoint canvasOrigin = canvas_->ClientToScreen(wxPoint(0, 0));
     const wxPoint frame = GetPosition();
     Move(frame.x - canvasOrigin.x + x, frame.y - canvasOrigin.y + y);
@@ -672,7 +670,12 @@ void ViewerWX::setCanvasScreenRect(int x, int y, int width, int height) {
     relayout();
     // A window manager may answer a move later, or adjust it: the next
     // attempt starts from where the window really is.
-    settle(placed);
+    settle([&] { return canvas_->ClientToScreen(wxPoint(0, 0)) == wxPoint(x, y); });
+    const wxRect before = now;
+    getCanvasScreenRect(&now.x, &now.y, &now.width, &now.height);
+    // Nothing moved: the window system keeps the frame where it is (a
+    // screen edge, a frame no narrower than its menu bar).
+    if (now == before) break;
   }
 }
 
@@ -755,21 +758,24 @@ std::string ViewerWX::viewpointLabel(const VrmlNodeViewpoint* viewpoint) const {
 
 void ViewerWX::rebuildViewpointMenu() {
   if (!viewpointsMenu_) return;
-  for (int i = 0; i < viewpointItems_; ++i) viewpointsMenu_->Destroy(id::kViewpointFirst + i);
-  viewpointItems_ = 0;
+  for (wxMenuItem* item : viewpointItems_) viewpointsMenu_->Destroy(item);
+  viewpointItems_.clear();
   viewpointCombo_->Clear();
   if (const VrmlScene* world = scene()) {
-    for (int i = 0;; ++i) {
-      const VrmlNodeViewpoint* vp = nodeAsViewpoint(world->viewpointAt(i));
-      if (!world->viewpointAt(i)) break;
+    int i = 0;
+    for (VrmlNode* node : world->viewpoints()) {
+      const VrmlNodeViewpoint* vp = nodeAsViewpoint(node);
       const std::string label = vp ? viewpointLabel(vp) : std::string();
-      viewpointsMenu_->AppendRadioItem(id::kViewpointFirst + i, menuLabel(label));
+      // Ids past the last one routed to a viewpoint would be other
+      // commands' ids: those items get ids of their own and do nothing.
+      const int item = id::kViewpointFirst + i <= id::kViewpointLast ? id::kViewpointFirst + i : wxID_ANY;
+      viewpointItems_.push_back(viewpointsMenu_->AppendRadioItem(item, menuLabel(label)));
       viewpointCombo_->Append(toWx(label));
-      ++viewpointItems_;
       if (vp && vp == currentViewpoint()) {
         viewpointCombo_->SetSelection(i);
-        viewpointsMenu_->Check(id::kViewpointFirst + i, true);
+        viewpointItems_.back()->Check(true);
       }
+      ++i;
     }
   }
   updateViewpointField();

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ViewerGLCanvas;
 class ViewerWX;
@@ -40,6 +41,7 @@ class wxComboBox;
 class wxCursor;
 class wxMenu;
 class wxMenuBar;
+class wxMenuItem;
 class wxStatusBar;
 class wxToolBar;
 struct ViewerInputEvent;
@@ -304,8 +306,8 @@ private:
   // A 2-D recording callback is running: redraws meanwhile only draw.
   bool inRecordingCallback_ = false;
   bool disposed_ = false;
-  // The number of viewpoint items in the menu (ids from kViewpointIdFirst).
-  int viewpointItems_ = 0;
+  // The viewpoint items of the Viewpoints menu, in order (owned by the menu).
+  std::vector<wxMenuItem*> viewpointItems_;
 };
 
 #endif  // LM_VIEWER_WX_VIEWERWX_H
