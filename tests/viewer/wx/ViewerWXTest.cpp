@@ -63,6 +63,7 @@ protected:
     return f;
   }
   void TearDown() override {
+    ViewerWX::setHost(nullptr);  // a test's host may be gone
     for (ViewerWX* f : figures_) delete f;
     figures_.clear();
     pumpEvents();
@@ -303,6 +304,59 @@ TEST_F(ViewerWXTest, AFigureDisposedFromItsOwnHandlerGoesWhenTheWindowSystemIsId
   EXPECT_TRUE(world->viewers().empty());
   pumpEvents();  // deletes it
   EXPECT_TRUE(wxTopLevelWindows.IsEmpty());
+}
+
+// A host that writes down the callbacks it is asked to run; the frame
+// callback draws the figure again, as a capture does.
+class RecordingHost : public ViewerWXHost {
+public:
+  void runFigureCallback(ViewerWX& figure, const char* property) override {
+    calls.push_back(property);
+    if (std::string(property) == "Record2DFcn") figure.redraw();
+  }
+  void showHelp(const char* topic) override { calls.push_back(std::string("help ") + topic); }
+  void closeFigure(ViewerWX& figure) override { figure.dispose(); }
+  std::string resourceDirectory() const override { return "/nonexistent/"; }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ViewerWXTest, TwoDimensionalRecordingRunsItsCallbacksFromTheRedraws) {
+  RecordingHost host;
+  ViewerWX::setHost(&host);
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 0, 0, 600, 200);
+  f->setRecord2D(true);
+  host.calls.clear();
+
+  world->startRecording();
+  EXPECT_TRUE(f->toolBar()->GetToolState(id::kRecordToggle));
+  EXPECT_FALSE(f->menuBar()->IsEnabled(id::kStartRecording));
+  f->redraw();  // the first frame starts the recording; the nested redraw only draws
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Record2DStartFcn", "Record2DFcn"}));
+  EXPECT_TRUE(f->record2DActive());
+  EXPECT_TRUE(f->sizeLocked());
+  f->redraw();  // no clock change: no frame due
+  EXPECT_EQ(host.calls.size(), 2u);
+  world->setTime(1);
+  f->redraw();
+  EXPECT_EQ(host.calls.back(), "Record2DFcn");
+
+  world->stopRecording();
+  f->redraw();
+  EXPECT_EQ(host.calls.back(), "Record2DStopFcn");
+  EXPECT_FALSE(f->record2DActive());
+  EXPECT_FALSE(f->sizeLocked());
+  EXPECT_TRUE(f->menuBar()->IsEnabled(id::kStartRecording));
+
+  // With 2-D recording off the world still records, without callbacks.
+  f->setRecord2D(false);
+  host.calls.clear();
+  world->startRecording();
+  world->setTime(2);
+  f->redraw();
+  world->stopRecording();
+  f->redraw();
+  EXPECT_TRUE(host.calls.empty());
 }
 
 }  // namespace
