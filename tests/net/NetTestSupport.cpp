@@ -77,8 +77,19 @@ TcpClient::TcpClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXE
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   // The system completes the connection from the listener's backlog; the
   // server takes it at its next poll.
-  if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-    throw std::runtime_error("connect");
+  if (fd_ < 0) throw std::runtime_error("socket");
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return;
+  // A signal (the fuzzer's timers) can interrupt the call; the connection
+  // then completes on its own.
+  int error = errno;
+  if (error == EINTR) {
+    pollfd p{fd_, POLLOUT, 0};
+    socklen_t size = sizeof error;
+    while (::poll(&p, 1, 5000) < 0 && errno == EINTR) {
+    }
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  }
+  if (error != 0) throw std::runtime_error(std::string("connect: ") + std::strerror(error));
 }
 
 TcpClient::~TcpClient() { close(); }
@@ -86,6 +97,14 @@ TcpClient::~TcpClient() { close(); }
 void TcpClient::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+void TcpClient::shutdownSending() { ::shutdown(fd_, SHUT_WR); }
+
+void TcpClient::abort() {
+  const linger reset{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close();
 }
 
 void TcpClient::send(const std::string& bytes) {

@@ -69,7 +69,12 @@ public:
   std::string readToEnd(const std::function<void()>& pump, int timeoutMs = 5000);
   // True once the server closed or reset the connection (pump runs first).
   bool closedByServer(const std::function<void()>& pump, int timeoutMs = 5000);
+  // Ends our sending side: the server reads end-of-file.
+  void shutdownSending();
   void close();
+  // Closes with a reset, which leaves no TIME_WAIT behind (for loops of
+  // thousands of connections).
+  void abort();
 
 private:
   int fd_;
