@@ -71,6 +71,16 @@ void LmHttpServer::setClientSettings(int lmPort, bool debug) noexcept {
 int LmHttpServer::port() const noexcept { return listener_->port(); }
 
 void LmHttpServer::poll(HttpConnection::Clock::time_point now) {
+  // Clients just answered tend to come straight back. While passes keep
+  // answering requests, the poll goes on for up to kBusyBudget, so a busy
+  // server is not held to one set of answers per poll period, and the host's
+  // thread keeps the rest of its time.
+  const HttpConnection::Clock::time_point end = HttpConnection::Clock::now() + kBusyBudget;
+  while (servePass(now) > 0 && HttpConnection::Clock::now() < end) {
+  }
+}
+
+int LmHttpServer::servePass(HttpConnection::Clock::time_point now) {
   while (count_ < kMaxConnections && listener_->hasPendingConnection()) {
     std::unique_ptr<StreamSocket> socket = listener_->accept();
     // Refused by the system (out of descriptors): the connection waits, and
@@ -85,14 +95,17 @@ void LmHttpServer::poll(HttpConnection::Clock::time_point now) {
     }
   }
 
+  int answered = 0;
   for (auto& slot : connections_) {
     if (!slot) continue;
     HttpConnection& c = *slot;
     bool drop = false;
     try {
       if (c.readingRequest()) {
-        if (std::unique_ptr<HttpRequest> request = c.readRequest(now))
+        if (std::unique_ptr<HttpRequest> request = c.readRequest(now)) {
+          ++answered;
           if (handleRequest(c, *request)) c.close();
+        }
       }
       drop = c.advance(now);
     } catch (const SocketException&) {
@@ -105,6 +118,7 @@ void LmHttpServer::poll(HttpConnection::Clock::time_point now) {
       --count_;
     }
   }
+  return answered;
 }
 
 bool LmHttpServer::handleRequest(HttpConnection& connection, const HttpRequest& request) {

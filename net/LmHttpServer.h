@@ -35,6 +35,8 @@ class LmHttpServer {
 public:
   // Connections held at once; more wait in the listener's backlog.
   static constexpr std::size_t kMaxConnections = 64;
+  // The longest a poll goes on answering requests that keep coming.
+  static constexpr std::chrono::milliseconds kBusyBudget{5};
 
   // Listens on port (0: a free port; see port()). Throws SocketException
   // when it cannot. The worlds must outlive the server.
@@ -52,9 +54,10 @@ public:
 
   // Takes new connections while slots are free, reads what has arrived on
   // each, answers complete requests, sends what waits to be sent and drops
-  // finished, failed and idle connections. Throws SocketException only when
-  // the listener cannot be tested. now is the time idle connections are
-  // measured against.
+  // finished, failed and idle connections; does it again while that
+  // answered requests, for up to kBusyBudget. Throws SocketException only
+  // when the listener cannot be tested. now is the time idle connections
+  // are measured against.
   void poll() { poll(HttpConnection::Clock::now()); }
   void poll(HttpConnection::Clock::time_point now);
 
@@ -67,6 +70,9 @@ protected:
   virtual bool handleRequest(HttpConnection& connection, const HttpRequest& request);
 
 private:
+  // One round over the listener and the slots; answers how many requests it
+  // answered.
+  int servePass(HttpConnection::Clock::time_point now);
   HttpResponse worldList() const;
   void answerWorld(HttpConnection& connection, const HttpRequest& request);
   // The client page for world id; false when no page template opens.

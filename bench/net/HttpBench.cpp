@@ -1,9 +1,11 @@
 // The HTTP world server under load: requests per second and median latency
 // of wrk's 64 connections against the module, run by lmhost on an animated
-// world shown in a figure (when the build has figures). The server answers
-// at most 64 requests per poll and polls every 20 ms, so the limit is 3,200
-// requests per second; the goal is 80% of it (2,560) with a median latency
-// within one poll period (20 ms).
+// world shown in a figure (when the build has figures). One pass over the
+// server's 64 slots per 20 ms poll sets a limit of 3,200 requests per
+// second; the goal is 80% of it (2,560) with a median latency within one
+// poll period (20 ms). (While requests keep coming, a poll makes further
+// passes for a few milliseconds, which is what lets the server beat that
+// limit and answer most requests in the poll they arrive in.)
 //
 //   xvfb-run -a build/bench/lm_http_bench   # the module starts the window system
 //
