@@ -19,6 +19,9 @@ public:
   ~VrmlMFString() override;
 
   int size() const noexcept { return d_size; }
+  // Whether the list has storage for texts: false for one that never held
+  // any (a Text tells "no string given" from "emptied" by it).
+  bool hasTextStorage() const noexcept { return texts_ != nullptr; }
   // Text i (may be null); i must be below size().
   const char* element(int i) const noexcept;
   // Replaces text i by a copy; i must be below size().

@@ -311,11 +311,7 @@ void VrmlNodeProto::render(Viewer* viewer, VrmlRenderState state) {
   }
   // The kept object shows the clones as they were: a change in any of them
   // (or of the instance) means drawing them again.
-  bool changed = isChanged();
-  if (implementation_)
-    for (int i = 0; i < implementation_->size() && !changed; ++i)
-      if (VrmlNode* c = implementation_->element(i)) changed = c->isChanged();
-  if (viewerObject_ && changed) {
+  if (viewerObject_ && isChanged()) {
     viewer->deleteObject(viewerObject_);
     viewerObject_ = 0;
   }
@@ -331,6 +327,14 @@ void VrmlNodeProto::render(Viewer* viewer, VrmlRenderState state) {
   setChangedFlag(false);
 }
 
+bool VrmlNodeProto::isChanged() const {
+  if (VrmlNode::isChanged()) return true;
+  if (implementation_)
+    for (int i = 0; i < implementation_->size(); ++i)
+      if (const VrmlNode* c = implementation_->element(i); c && c->isChanged()) return true;
+  return false;
+}
+
 void VrmlNodeProto::clearChanged() {
   VrmlNode::clearChanged();
   if (!implementation_) return;
@@ -339,7 +343,8 @@ void VrmlNodeProto::clearChanged() {
 }
 
 void VrmlNodeProto::propagateChange(VrmlAncestorPath& path, int flags) {
-  if (isChanged()) markNodePath(path, true, 3);
+  // The first clone marks the path itself, below.
+  if (VrmlNode::isChanged()) markNodePath(path, true, 3);
   VrmlNode* first = firstImplNode();
   if (!first) return;
   path.push_back(this);

@@ -53,6 +53,10 @@ public:
   VrmlNode* copyNode() const override { return new VrmlNodeProto(*this); }
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   void clearChanged() override;
+  // The instance's own flag, or a change in any of its clones: what holds
+  // the instance (a face set holding a Coordinate PROTO) sees the body
+  // change, as clearChanged clears the body too.
+  bool isChanged() const override;
   void propagateChange(VrmlAncestorPath& path, int flags) override;
   // The first clone's volume; null (with a warning on standard output)
   // before the build and for an empty instance.

@@ -2,46 +2,20 @@
 // Appearance, Material and TextureTransform, the primitives' kept objects
 // and bounds, and the lights.
 #include "CapturedMessages.h"
-#include "tests/viewer/core/RecordingViewer.h"
-#include "vrml/core/VrmlDefScope.h"
+#include "DrawTestSupport.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/math/VrmlBSphere.h"
-#include "vrml/math/VrmlRenderState.h"
 #include "vrml/nodes/lights/VrmlNodeLight.h"
-#include "vrml/scene/VrmlScene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using ::testing::ElementsAre;
-using Calls = std::vector<std::string>;
-
-// A world made of VRML text (without a file).
-struct World {
-  explicit World(const std::string& text) {
-    auto scope = std::make_unique<VrmlDefScope>();
-    std::unique_ptr<VrmlMFNode> nodes = VrmlScene::readText(text.c_str(), scope.get());
-    scene.replaceWorld(*nodes, scope.release(), nullptr, nullptr);
-  }
-  VrmlNode* operator[](const char* name) const { return scene.findNodeByName(name); }
-  VrmlScene scene;
-};
-
-// Renders node once in the given pass and answers the calls it made.
-Calls renderIn(RecordingViewer& viewer, VrmlNode* node, int pass = Viewer::kPassOpaque) {
-  viewer.clearCalls();
-  viewer.setRenderPass(pass);
-  viewer.setPicking(pass == Viewer::kPassPick);
-  node->render(&viewer, VrmlRenderState());
-  return viewer.calls();
-}
 
 bool drew(const Calls& calls) {
   return std::any_of(calls.begin(), calls.end(),

@@ -267,6 +267,11 @@ TEST(BuiltInTypes, BoundsFollowEveryAssignmentOfTheTypesThatSaySo) {
     SCOPED_TRACE(t->name());
     Held<VrmlNode> node(t->createNode(nullptr));
     CapturedMessages quiet;
+    // A PointSet's bounds stay dirty until it has points to bound.
+    if (std::string(t->name()) == "PointSet") {
+      const VrmlSFNode coord(list.lookup("Coordinate")->createNode(nullptr));
+      node->assignField("coord", &coord);
+    }
     node->getBVolume();
     ASSERT_FALSE(node->boundsDirty());
     node->assignField("noSuchField", &value);

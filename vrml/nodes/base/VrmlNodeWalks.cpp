@@ -34,6 +34,10 @@ bool vrmlAnyNodeChanged(VrmlConstNodeFields fields) {
   return false;
 }
 
+void vrmlClearChangedIn(VrmlConstNodeFields fields) {
+  for (const VrmlField* field : fields) forEachNode(field, [](VrmlNode* n) { n->clearChanged(); });
+}
+
 void vrmlClearVisitedIn(VrmlConstNodeFields fields) {
   for (const VrmlField* field : fields) forEachNode(field, [](VrmlNode* n) { n->clearVisited(); });
 }

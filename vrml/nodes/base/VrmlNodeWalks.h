@@ -45,6 +45,9 @@ using VrmlNodeFields = VrmlFieldList<VrmlField*>;
 
 // Whether any held node answers isChanged.
 bool vrmlAnyNodeChanged(VrmlConstNodeFields fields);
+// clearChanged on every held node: each drops its changed flag and those of
+// the nodes it holds (a PROTO instance, those of its body).
+void vrmlClearChangedIn(VrmlConstNodeFields fields);
 // clearVisited on every held node.
 void vrmlClearVisitedIn(VrmlConstNodeFields fields);
 // addToScene on every held node with the same arguments.

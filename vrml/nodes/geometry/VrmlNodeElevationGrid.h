@@ -5,17 +5,28 @@
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
-class VrmlScene;
+class Viewer;
 class VrmlNodeColor;
+class VrmlRenderState;
+class VrmlScene;
 
 // A height field over a regular grid in the x-z plane.
 //
-// Type "ElevationGrid".
+// Type "ElevationGrid". The fields are declared without defaults, so ccw,
+// colorPerVertex, normalPerVertex and solid (TRUE) and xSpacing and
+// zSpacing (1) are always written.
 class VrmlNodeElevationGrid : public VrmlNodeClass<VrmlNodeElevationGrid, VrmlNodeGeometry> {
 public:
   explicit VrmlNodeElevationGrid(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Built with the viewer's makeElevationGrid; 0 for an empty height list
+  // and for a grid its heights do not fill (with a debug message). Colours,
+  // normals and texture coordinates fewer than the grid needs are left out
+  // (with a debug message). Clears the changed flags of the property nodes
+  // it holds in every case.
+  int insertIntoViewer(Viewer* viewer, VrmlRenderState state) override;
 
   // The Color node held in color (through a PROTO instance), or null.
   VrmlNodeColor* colorNode() const override;

@@ -1,5 +1,8 @@
 #include "vrml/nodes/geometry/VrmlNodeExtrusion.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
+
 namespace {
 
 // The VRML97 defaults: a unit square swept along one unit of the y axis.
@@ -32,4 +35,17 @@ const VrmlFieldTable& VrmlNodeExtrusion::fieldTable() {
       vrmlField<&S::spine_>("spine", VrmlMFVec3f(2, kSpine)),
   });
   return table;
+}
+
+int VrmlNodeExtrusion::insertIntoViewer(Viewer* viewer, VrmlRenderState) {
+  if (crossSection_.size() == 0 || spine_.size() < 2) return 0;
+  unsigned int mask = 0;
+  if (ccw_.get()) mask |= Viewer::kCcw;
+  if (convex_.get()) mask |= Viewer::kConvex;
+  if (solid_.get()) mask |= Viewer::kSolid;
+  if (beginCap_.get()) mask |= Viewer::kBeginCap;
+  if (endCap_.get()) mask |= Viewer::kEndCap;
+  return viewer->makeExtrusion(mask, orientation_.size(), orientation_.get(), scale_.size(), scale_.get(),
+                               crossSection_.size(), crossSection_.get(), spine_.size(), spine_.get(),
+                               creaseAngle_.get());
 }

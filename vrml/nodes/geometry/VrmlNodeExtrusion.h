@@ -5,6 +5,8 @@
 #include "vrml/nodes/geometry/VrmlNodeGeometry.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // A cross-section swept along a spine.
@@ -15,6 +17,10 @@ public:
   explicit VrmlNodeExtrusion(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Built with the viewer's makeExtrusion, which makes the vertices; 0 for
+  // an empty cross section or a spine of fewer than two points.
+  int insertIntoViewer(Viewer* viewer, VrmlRenderState state) override;
 
   // The field values.
   const VrmlSFBool& beginCap() const noexcept { return beginCap_; }

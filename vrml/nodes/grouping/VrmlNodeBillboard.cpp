@@ -1,6 +1,15 @@
 #include "vrml/nodes/grouping/VrmlNodeBillboard.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
+#include "vrml/scene/VrmlScene.h"
+
+namespace {
+
+constexpr int kRetainGroupObject = 1;
+
+}  // namespace
 
 VrmlNodeBillboard::VrmlNodeBillboard(VrmlScene* scene)
     : VrmlNodeClass(scene), axisOfRotation_(0.0f, 1.0f, 0.0f) {}
@@ -11,6 +20,26 @@ const VrmlFieldTable& VrmlNodeBillboard::fieldTable() {
       vrmlExposedField<&S::axisOfRotation_>("axisOfRotation"),
   }).basePart(&VrmlNodeGroup::declareType);
   return table;
+}
+
+void VrmlNodeBillboard::render(Viewer* viewer, VrmlRenderState state) {
+  if (!viewer) return;
+  if (billboardObject_ && isChanged()) {
+    viewer->deleteObject(billboardObject_);
+    billboardObject_ = 0;
+  }
+  const VrmlScene* world = scene();
+  if (billboardObject_ && world && world->viewerObjectsExist()) {
+    viewer->drawObject(billboardObject_);
+  } else if (children().size() > 0) {
+    billboardObject_ = viewer->beginGroup(defName(), kRetainGroupObject);
+    const float* axis = axisOfRotation_.get();
+    viewer->pushBillboardTransform(axis);
+    VrmlNodeGroup::render(viewer, state);
+    viewer->popBillboardTransform(axis);
+    viewer->endGroup();
+  }
+  setChangedFlag(false);
 }
 
 void VrmlNodeBillboard::accumTrans(VrmlNode* transform) {

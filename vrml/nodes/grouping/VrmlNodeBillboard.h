@@ -5,10 +5,15 @@
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
-// A Group whose children turn towards the viewer about an axis. It is the
-// enclosing transform of its children.
+// A Group whose children turn towards the viewer about an axis (and face
+// it fully when the axis is 0 0 0). It is the enclosing transform of its
+// children but has no matrix of its own: the turn depends on where the
+// viewer stands, so it is made by the viewer at each frame and not carried
+// into the matrices or the render state of the nodes below.
 //
 // Type "Billboard". Its own fields are reached by their exact names, a value of
 // the wrong type refused with the field-type message; the Group fields
@@ -19,6 +24,9 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
+  // The children (as a Group renders them, with its cull test) inside the
+  // viewer's billboard turn about axisOfRotation.
+  void render(Viewer* viewer, VrmlRenderState state) override;
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* childTransform() const override;
 
@@ -27,6 +35,7 @@ public:
 
 private:
   VrmlSFVec3f axisOfRotation_;
+  int billboardObject_ = 0;  // the id of the billboard's own beginGroup
 };
 
 #endif
