@@ -58,6 +58,21 @@ void TextWorld::bind(const char* defName) {
     scene_->viewpointStack().bindNode(n);
 }
 
+void GlWorldTest::SetUp() { ASSERT_TRUE(gl.ok()) << gl.error(); }
+
+void GlWorldTest::TearDown() {
+  for (const std::string& w : messages.warnings) EXPECT_EQ(w.find("OpenGL error"), std::string::npos) << w;
+}
+
+std::unique_ptr<TestGLViewer> GlWorldTest::show(TextWorld& world) {
+  auto v = std::make_unique<TestGLViewer>(&world.scene(), kSize, kSize);
+  v->activate();
+  if (world.node("SKY")) world.bind("SKY");
+  v->redraw();
+  v->redraw();
+  return v;
+}
+
 ::testing::AssertionResult colourNear(const std::array<int, 3>& actual, const std::array<int, 3>& expected,
                                       int tolerance) {
   for (int k = 0; k < 3; ++k)

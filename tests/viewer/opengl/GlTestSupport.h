@@ -3,6 +3,7 @@
 #ifndef LM_TESTS_VIEWER_OPENGL_GLTESTSUPPORT_H
 #define LM_TESTS_VIEWER_OPENGL_GLTESTSUPPORT_H
 
+#include "CapturedMessages.h"
 #include "GlTestContext.h"
 #include "viewer/opengl/ViewerOpenGL.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
@@ -77,6 +78,24 @@ public:
 
 private:
   std::unique_ptr<VrmlScene> scene_;
+};
+
+// A test that draws worlds into a square off-screen frame, kSize pixels a
+// side, with the engine's messages captured; any GL error the renderer
+// reported fails it.
+class GlWorldTest : public ::testing::Test {
+public:
+  static constexpr int kSize = 200;
+
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A viewer on the world, made active, its Background "SKY" bound when
+  // there is one, after two frames.
+  std::unique_ptr<TestGLViewer> show(TextWorld& world);
+
+  CapturedMessages messages;
+  GlTestContext gl{kSize, kSize};
 };
 
 // Components within tolerance of the expected colour.

@@ -2,7 +2,6 @@
 // primitives, materials and lights as a figure shows them.
 #include "GlTestSupport.h"
 
-#include "CapturedMessages.h"
 #include "vrml/fields/VrmlFields.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@
 
 namespace {
 
-constexpr int kSize = 200;
+constexpr int kSize = GlWorldTest::kSize;
 const std::array<int, 3> kRed = {255, 0, 0}, kBlue = {0, 0, 255}, kBlack = {0, 0, 0};
 
 // An unlit red material: nothing for a light to act on.
@@ -19,26 +18,7 @@ const std::string kEmissiveRed =
     "Material { ambientIntensity 0 diffuseColor 0 0 0 specularColor 0 0 0 emissiveColor 1 0 0 }";
 const std::string kBlueSky = "DEF SKY Background { skyColor [ 0 0 1 ] } ";
 
-class WorldDrawing : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(gl.ok()) << gl.error(); }
-  void TearDown() override {
-    for (const std::string& w : messages.warnings) EXPECT_EQ(w.find("OpenGL error"), std::string::npos) << w;
-  }
-
-  // A viewer on the world, its sky bound, after two frames.
-  std::unique_ptr<TestGLViewer> show(TextWorld& world) {
-    auto v = std::make_unique<TestGLViewer>(&world.scene(), kSize, kSize);
-    v->activate();
-    if (world.node("SKY")) world.bind("SKY");
-    v->redraw();
-    v->redraw();
-    return v;
-  }
-
-  CapturedMessages messages;
-  GlTestContext gl{kSize, kSize};
-};
+using WorldDrawing = GlWorldTest;
 
 TEST_F(WorldDrawing, ABoxRebuildsItsListWhenItsSizeChanges) {
   TextWorld world(kBlueSky + "Shape { appearance Appearance { material " + kEmissiveRed + " } geometry DEF B Box { } }");
