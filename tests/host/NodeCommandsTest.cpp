@@ -93,11 +93,11 @@ TEST(SetAndGetField, FieldsEventInsAndRoutes) {
       {"times, and node values, which have no host form",
        "v = lmqfunc('LMX3GetField', w, {'TS', 'S', 'G'}, {'cycleInterval', 'geometry', 'children'})\n",
        "v = cell 1x3 {double 1x1 [2], double 0x0 [], double 0x0 []}\n"},
-      {"a value the node only reads out is written into its field",
+      {"a value the node only reads out is written into its field; isBound is read from the bind stack",
        "lmqfunc('AddNode', w, '', '', 'V', 'Viewpoint');\n"
        "lmqfunc('LMX3SetField', w, {'TS', 'V'}, {'isActive', 'isBound'}, {true, true});\n"
        "v = lmqfunc('LMX3GetField', w, {'TS', 'V'}, {'isActive', 'isBound'})\n",
-       "v = cell 1x2 {logical 1x1 [1], logical 1x1 [1]}\n"},
+       "v = cell 1x2 {logical 1x1 [1], logical 1x1 [0]}\n"},
       {"NaN and infinite elements leave theirs as they were: no saved world could hold them",
        "lmqfunc('LMX3SetField', w, {'T'}, {'translation'}, {[Inf 1 NaN]});\n"
        "v = lmqfunc('LMX3GetField', w, {'T'}, {'translation'})\n",

@@ -33,7 +33,12 @@ void Viewer::viewpointsChanged(bool removedWasCurrent) {
 void Viewer::bindableNodeBound(VrmlNode* node) {
   if (!node || !isActive()) return;
   if (VrmlNodeViewpoint* vp = link_.nodeAsViewpoint(node)) {
-    if (vp != currentViewpoint_) goToViewpoint(vp);
+    // What goToViewpoint does, without its set_bind: the node is bound
+    // already, and a second bind would send its bindTime twice.
+    if (vp != currentViewpoint_) {
+      currentViewpoint_ = vp;
+      resetCamera();
+    }
   } else if (VrmlNodeNavigationInfo* info = link_.nodeAsNavigationInfo(node)) {
     currentNavigationInfo_ = info;
   } else if (VrmlNodeBackground* background = link_.nodeAsBackground(node)) {

@@ -94,8 +94,9 @@ public:
   // then leaves (leaveViewpoint) keeping the same view.
   virtual void viewpointsChanged(bool removedWasCurrent);
   // A node was bound (put on top of its bind stack). Only the world's active
-  // viewer follows: a Viewpoint other than the current one is gone to
-  // (goToViewpoint); a NavigationInfo, Background or Fog becomes current.
+  // viewer follows: a Viewpoint other than the current one becomes current
+  // and the camera is reset to it (as goToViewpoint does, but without
+  // binding it again); a NavigationInfo, Background or Fog becomes current.
   virtual void bindableNodeBound(VrmlNode* node);
   // A node was unbound. A current NavigationInfo, Background or Fog gives
   // way to the world's bound one in every viewer (the node may be about to

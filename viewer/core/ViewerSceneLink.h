@@ -28,14 +28,8 @@ class VrmlScene;
 
 class ViewerSceneLink {
 public:
-  // The link a viewer uses unless it is given another. It lives for the whole
-  // program.
-  //
-  // Until the world and the bindable node classes provide the operations
-  // below, it answers as a world with no viewers, no bindable nodes and no
-  // viewpoints: attaching and binding do nothing, every lookup answers null
-  // (or -1), so a viewer shows the default view and never becomes the
-  // world's active viewer.
+  // The link a viewer uses unless it is given another: the world's own
+  // registries, stacks and viewer list. It lives for the whole program.
   static ViewerSceneLink& standard() noexcept;
 
   // --- The world ---

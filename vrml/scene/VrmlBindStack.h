@@ -10,6 +10,11 @@
 
 class VrmlNode;
 
+// The four kinds of bindable node; each world keeps a registry and a stack
+// of each.
+enum class VrmlBindableKind { Background = 0, Fog, NavigationInfo, Viewpoint };
+constexpr int kVrmlBindableKinds = 4;
+
 class VrmlBindStack {
 public:
   // Puts the node at the front (removing every other occurrence), marks its

@@ -9,6 +9,7 @@
 #include "vrml/nodes/base/VrmlNodeCasts.h"
 #include "vrml/nodes/base/VrmlNodeLibrary.h"
 #include "vrml/nodes/bindable/VrmlNodeNavigationInfo.h"
+#include "vrml/nodes/grouping/VrmlNodeAnchor.h"
 #include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
 #include "vrml/nodes/lights/VrmlNodeLight.h"
 #include "vrml/parser/VrmlExternProto.h"
@@ -86,6 +87,9 @@ VrmlScene::VrmlScene(const char* url) : root_(nullptr) {
 VrmlScene::~VrmlScene() {
   if (openCount_ > 1) openCount_ = 1;
   close();
+  // Nodes made for a world that never opened (or kept beyond its close)
+  // must not reach it after this.
+  detachRemainingNodes();
   // Viewers that outlive the world (a host without a figure deleter) must
   // not keep pointing at it.
   for (Viewer* v : snapshot(viewers_)) v->attachScene(nullptr);
@@ -160,13 +164,9 @@ void VrmlScene::unload() {
   emptyBindStacks();
   root_.removeAllChildren();
   root_.addToScene(nullptr, nullptr);
+  pendingNodes_.reset();
+  detachRemainingNodes();
   emptyBindStacks();
-  backgrounds_.clear();
-  fogs_.clear();
-  navigationInfos_.clear();
-  viewpoints_.clear();
-  scopedLights_.clear();
-  clearTickLists();
 
   pendingUrls_.reset();
   pendingParameters_.reset();
@@ -176,10 +176,25 @@ void VrmlScene::unload() {
 }
 
 void VrmlScene::emptyBindStacks() {
-  backgroundStack_.clear();
-  fogStack_.clear();
-  navigationInfoStack_.clear();
-  viewpointStack_.clear();
+  for (VrmlBindStack& stack : stacks_) stack.clear();
+}
+
+void VrmlScene::detachRemainingNodes() {
+  // Taken from copies: each node takes itself off the lists as it leaves.
+  // Leaving a world sends no event and releases no node, so no other entry
+  // dies meanwhile. Entries that are no nodes are dropped with the rest.
+  std::vector<VrmlNode*> remaining;
+  for (const std::list<VrmlNode*>& registry : registries_)
+    remaining.insert(remaining.end(), registry.begin(), registry.end());
+  remaining.insert(remaining.end(), scopedLights_.begin(), scopedLights_.end());
+  for (const auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_})
+    for (VrmlTimeDependent* entry : *list)
+      if (auto* node = dynamic_cast<VrmlNode*>(entry)) remaining.push_back(node);
+  for (VrmlNode* node : remaining)
+    if (node->scene() == this) node->addToScene(nullptr, nullptr);
+  for (std::list<VrmlNode*>& registry : registries_) registry.clear();
+  scopedLights_.clear();
+  clearTickLists();
 }
 
 // ---- Loading ----
@@ -194,8 +209,8 @@ void VrmlScene::tellViewersFinish() {
 
 void VrmlScene::bindFirstOfEachKind() {
   // Document order: the first node whose addToScene ran.
-  for (const std::list<VrmlNode*>* registry : {&backgrounds_, &fogs_, &navigationInfos_, &viewpoints_})
-    if (!registry->empty()) sendBindTrue(registry->front(), now_);
+  for (const std::list<VrmlNode*>& registry : registries_)
+    if (!registry.empty()) sendBindTrue(registry.front(), now_);
 }
 
 void VrmlScene::loadWorld() {
@@ -213,13 +228,19 @@ void VrmlScene::loadWorld() {
 }
 
 void VrmlScene::replaceWorld(const VrmlMFNode& nodes, VrmlDefScope* scope, Doc2* worldDoc, Doc2* localDoc) {
+  // The new nodes are held here while the old ones go: they may be reached
+  // only through the old world.
+  const VrmlMFNode incoming(nodes);
   emptyBindStacks();
   root_.removeAllChildren();
+  // Old nodes that live on elsewhere belong to the old world, not to the
+  // new one: its first Viewpoint is the first of the new file.
+  detachRemainingNodes();
   scope_.reset(scope);
   worldDoc_.reset(worldDoc ? worldDoc : new Doc2());
   localDoc_.reset(localDoc ? localDoc : new Doc2());
   root_.addToScene(this, worldUrl());
-  root_.addChildren(nodes);
+  root_.addChildren(incoming);
   bindFirstOfEachKind();
   modified_ = true;
 }
@@ -502,7 +523,7 @@ void VrmlScene::removeNode(VrmlNode* node) {
   node->retain();
   std::unordered_set<const VrmlNode*> visited;
   removeNodeFrom(&root_, node, visited);
-  if (VrmlNodeViewpoint* vp = nodeAsViewpoint(node)) viewpointStack_.unbindNode(vp);
+  if (VrmlNodeViewpoint* vp = nodeAsViewpoint(node)) viewpointStack().unbindNode(vp);
   modified_ = true;
   boundsUpdatePending_ = true;
   node->release();
@@ -510,23 +531,33 @@ void VrmlScene::removeNode(VrmlNode* node) {
 
 // ---- Bindable nodes ----
 
-void VrmlScene::registerViewpoint(VrmlNode* n) {
-  viewpoints_.push_back(n);
-  for (Viewer* v : snapshot(viewers_)) v->viewpointsChanged(false);
+void VrmlScene::registerBindable(VrmlBindableKind kind, VrmlNode* n) {
+  if (!n) return;
+  registries_[static_cast<int>(kind)].push_back(n);
+  if (kind == VrmlBindableKind::Viewpoint)
+    for (Viewer* v : snapshot(viewers_)) v->viewpointsChanged(false);
 }
 
-void VrmlScene::unregisterViewpoint(VrmlNode* n) {
-  viewpoints_.remove(n);
+void VrmlScene::unregisterBindable(VrmlBindableKind kind, VrmlNode* n) {
+  if (!n) return;
+  VrmlBindStack& stack = bindStack(kind);
+  if (stack.contains(n)) stack.unbindNode(n);
+  std::list<VrmlNode*>& registry = registries_[static_cast<int>(kind)];
+  const auto before = registry.size();
+  registry.remove(n);
+  if (kind != VrmlBindableKind::Viewpoint || registry.size() == before) return;
   for (Viewer* v : snapshot(viewers_))
     v->viewpointsChanged(static_cast<const VrmlNode*>(v->currentViewpoint()) == n);
 }
 
-VrmlNodeBackground* VrmlScene::boundBackground() const { return nodeAsBackground(backgroundStack_.top()); }
-VrmlNodeFog* VrmlScene::boundFog() const { return nodeAsFog(fogStack_.top()); }
+VrmlNodeBackground* VrmlScene::boundBackground() const { return nodeAsBackground(bindStack(VrmlBindableKind::Background).top()); }
+VrmlNodeFog* VrmlScene::boundFog() const { return nodeAsFog(bindStack(VrmlBindableKind::Fog).top()); }
 VrmlNodeNavigationInfo* VrmlScene::boundNavigationInfo() const {
-  return nodeAsNavigationInfo(navigationInfoStack_.top());
+  return nodeAsNavigationInfo(bindStack(VrmlBindableKind::NavigationInfo).top());
 }
-VrmlNodeViewpoint* VrmlScene::boundViewpoint() const { return nodeAsViewpoint(viewpointStack_.top()); }
+VrmlNodeViewpoint* VrmlScene::boundViewpoint() const {
+  return nodeAsViewpoint(bindStack(VrmlBindableKind::Viewpoint).top());
+}
 
 bool VrmlScene::headlightRequested() const {
   const VrmlNodeNavigationInfo* info = boundNavigationInfo();
@@ -538,25 +569,28 @@ void VrmlScene::sendSetBind(VrmlNode* node) {
 }
 
 VrmlNode* VrmlScene::viewpointAfter(const VrmlNode* viewpoint) const {
-  if (viewpoints_.empty()) return nullptr;
-  if (!viewpoint) return viewpoints_.front();
-  auto it = std::find(viewpoints_.begin(), viewpoints_.end(), viewpoint);
-  if (it == viewpoints_.end()) return nullptr;
+  const std::list<VrmlNode*>& vps = viewpoints();
+  if (vps.empty()) return nullptr;
+  if (!viewpoint) return vps.front();
+  auto it = std::find(vps.begin(), vps.end(), viewpoint);
+  if (it == vps.end()) return nullptr;
   ++it;
-  return it == viewpoints_.end() ? viewpoints_.front() : *it;
+  return it == vps.end() ? vps.front() : *it;
 }
 
 VrmlNode* VrmlScene::viewpointBefore(const VrmlNode* viewpoint) const {
-  if (viewpoints_.empty()) return nullptr;
-  if (!viewpoint) return viewpoints_.back();
-  auto it = std::find(viewpoints_.begin(), viewpoints_.end(), viewpoint);
-  if (it == viewpoints_.end()) return nullptr;
-  return it == viewpoints_.begin() ? viewpoints_.back() : *std::prev(it);
+  const std::list<VrmlNode*>& vps = viewpoints();
+  if (vps.empty()) return nullptr;
+  if (!viewpoint) return vps.back();
+  auto it = std::find(vps.begin(), vps.end(), viewpoint);
+  if (it == vps.end()) return nullptr;
+  return it == vps.begin() ? vps.back() : *std::prev(it);
 }
 
 int VrmlScene::indexOfViewpoint(const VrmlNode* viewpoint) const {
+  const std::list<VrmlNode*>& vps = viewpoints();
   int i = 0;
-  for (const VrmlNode* n : viewpoints_) {
+  for (const VrmlNode* n : vps) {
     if (n == viewpoint) return i;
     ++i;
   }
@@ -564,15 +598,17 @@ int VrmlScene::indexOfViewpoint(const VrmlNode* viewpoint) const {
 }
 
 VrmlNode* VrmlScene::viewpointAt(int index) const {
+  const std::list<VrmlNode*>& vps = viewpoints();
   if (index < 0) return nullptr;
-  for (VrmlNode* n : viewpoints_)
+  for (VrmlNode* n : vps)
     if (index-- == 0) return n;
   return nullptr;
 }
 
 VrmlNode* VrmlScene::findViewpointByDescription(const char* text) const {
+  const std::list<VrmlNode*>& vps = viewpoints();
   if (!text) return nullptr;
-  for (VrmlNode* n : viewpoints_) {
+  for (VrmlNode* n : vps) {
     const VrmlNodeViewpoint* vp = nodeAsViewpoint(n);
     const char* d = vp ? vp->description().get() : nullptr;
     if (std::strcmp(d ? d : "", text) == 0) return n;
@@ -581,8 +617,9 @@ VrmlNode* VrmlScene::findViewpointByDescription(const char* text) const {
 }
 
 VrmlNode* VrmlScene::findViewpointByName(const char* name) const {
+  const std::list<VrmlNode*>& vps = viewpoints();
   if (!name) return nullptr;
-  for (VrmlNode* n : viewpoints_)
+  for (VrmlNode* n : vps)
     if (std::strcmp(n->defName(), name) == 0) return n;
   return nullptr;
 }
@@ -616,6 +653,31 @@ Viewer* VrmlScene::firstViewerExcept(const Viewer* viewer) const {
   for (Viewer* v : viewers_)
     if (v != viewer) return v;
   return nullptr;
+}
+
+// ---- Pointer events ----
+
+void VrmlScene::dispatchPointerEvent(VrmlNode* node, double time, bool isOver, bool isActive, const double point[3]) {
+  if (!node) return;
+  if (VrmlNodeAnchor* anchor = nodeAsAnchor(node)) {
+    if (isOver && isActive) {
+      // May replace this world's contents, the Anchor among them.
+      anchor->followLink();
+    } else if (isOver) {
+      const char* description = anchor->description().get();
+      const char* url = anchor->url().size() > 0 ? anchor->url().element(0) : nullptr;
+      const bool hasDescription = description && description[0], hasUrl = url && url[0];
+      if (hasDescription && hasUrl)
+        activeSystem->reportDebug("%s (%s)", description, url);
+      else if (hasDescription || hasUrl)
+        activeSystem->reportDebug("%s", hasDescription ? description : url);
+    }
+    return;
+  }
+  if (VrmlNodeGroup* group = nodeAsGroup(node)) {
+    group->dispatchPointerEvent(time, isOver, isActive, point);
+    modified_ = true;
+  }
 }
 
 // ---- Clock and recording ----

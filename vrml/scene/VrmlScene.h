@@ -179,25 +179,47 @@ public:
   const std::list<VrmlNodeLight*>& scopedLights() const noexcept { return scopedLights_; }
 
   // ---- Bindable nodes ----
+  //
+  // Each of the four kinds has a registry, every node of the kind that
+  // belongs to the world in the order it joined (document order for a loaded
+  // world), and a bind stack whose top is the bound node. A node joins the
+  // registry when it is made for the world or added to it, and leaves it
+  // when it dies or moves to another world; leaving the registry takes it
+  // off the stack as well, telling the viewers it was unbound, so neither
+  // the world nor a viewer keeps a pointer to a dead node. Both hold plain
+  // pointers. Viewpoints that join or leave are told to every viewer
+  // (viewpointsChanged: whether the one leaving was the viewer's current
+  // one).
 
-  void registerBackground(VrmlNode* n) { backgrounds_.push_back(n); }
-  void unregisterBackground(VrmlNode* n) { backgrounds_.remove(n); }
-  void registerFog(VrmlNode* n) { fogs_.push_back(n); }
-  void unregisterFog(VrmlNode* n) { fogs_.remove(n); }
-  void registerNavigationInfo(VrmlNode* n) { navigationInfos_.push_back(n); }
-  void unregisterNavigationInfo(VrmlNode* n) { navigationInfos_.remove(n); }
-  // Viewpoints keep document order; the viewers hear of every change.
-  void registerViewpoint(VrmlNode* n);
-  void unregisterViewpoint(VrmlNode* n);
-  const std::list<VrmlNode*>& backgrounds() const noexcept { return backgrounds_; }
-  const std::list<VrmlNode*>& fogs() const noexcept { return fogs_; }
-  const std::list<VrmlNode*>& navigationInfos() const noexcept { return navigationInfos_; }
-  const std::list<VrmlNode*>& viewpoints() const noexcept { return viewpoints_; }
+  void registerBindable(VrmlBindableKind kind, VrmlNode* n);
+  void unregisterBindable(VrmlBindableKind kind, VrmlNode* n);
+  void registerBackground(VrmlNode* n) { registerBindable(VrmlBindableKind::Background, n); }
+  void unregisterBackground(VrmlNode* n) { unregisterBindable(VrmlBindableKind::Background, n); }
+  void registerFog(VrmlNode* n) { registerBindable(VrmlBindableKind::Fog, n); }
+  void unregisterFog(VrmlNode* n) { unregisterBindable(VrmlBindableKind::Fog, n); }
+  void registerNavigationInfo(VrmlNode* n) { registerBindable(VrmlBindableKind::NavigationInfo, n); }
+  void unregisterNavigationInfo(VrmlNode* n) { unregisterBindable(VrmlBindableKind::NavigationInfo, n); }
+  void registerViewpoint(VrmlNode* n) { registerBindable(VrmlBindableKind::Viewpoint, n); }
+  void unregisterViewpoint(VrmlNode* n) { unregisterBindable(VrmlBindableKind::Viewpoint, n); }
 
-  VrmlBindStack& backgroundStack() noexcept { return backgroundStack_; }
-  VrmlBindStack& fogStack() noexcept { return fogStack_; }
-  VrmlBindStack& navigationInfoStack() noexcept { return navigationInfoStack_; }
-  VrmlBindStack& viewpointStack() noexcept { return viewpointStack_; }
+  const std::list<VrmlNode*>& registry(VrmlBindableKind kind) const noexcept {
+    return registries_[static_cast<int>(kind)];
+  }
+  const std::list<VrmlNode*>& backgrounds() const noexcept { return registry(VrmlBindableKind::Background); }
+  const std::list<VrmlNode*>& fogs() const noexcept { return registry(VrmlBindableKind::Fog); }
+  const std::list<VrmlNode*>& navigationInfos() const noexcept {
+    return registry(VrmlBindableKind::NavigationInfo);
+  }
+  const std::list<VrmlNode*>& viewpoints() const noexcept { return registry(VrmlBindableKind::Viewpoint); }
+
+  VrmlBindStack& bindStack(VrmlBindableKind kind) noexcept { return stacks_[static_cast<int>(kind)]; }
+  const VrmlBindStack& bindStack(VrmlBindableKind kind) const noexcept {
+    return stacks_[static_cast<int>(kind)];
+  }
+  VrmlBindStack& backgroundStack() noexcept { return bindStack(VrmlBindableKind::Background); }
+  VrmlBindStack& fogStack() noexcept { return bindStack(VrmlBindableKind::Fog); }
+  VrmlBindStack& navigationInfoStack() noexcept { return bindStack(VrmlBindableKind::NavigationInfo); }
+  VrmlBindStack& viewpointStack() noexcept { return bindStack(VrmlBindableKind::Viewpoint); }
 
   // The bound node of each kind (looking through a PROTO instance), or null.
   VrmlNodeBackground* boundBackground() const;
@@ -228,6 +250,16 @@ public:
   Viewer* activeViewer() const noexcept { return activeViewer_; }
   Viewer* firstViewerExcept(const Viewer* viewer) const;
   const std::list<Viewer*>& viewers() const noexcept { return viewers_; }
+
+  // ---- Pointer events ----
+
+  // A pointer event on the pick target node (the group the viewer found
+  // under the pointer; null does nothing): an Anchor follows its link when
+  // pressed over (isOver and isActive) and names its link on the debug
+  // channel when the pointer is only over it; any other group hands the
+  // event to its first enabled pointing-device sensor, and the world counts
+  // as changed. point is the hit point in world coordinates.
+  void dispatchPointerEvent(VrmlNode* node, double time, bool isOver, bool isActive, const double point[3]);
 
   // ---- What the world's nodes reach ----
 
@@ -364,6 +396,11 @@ private:
   void resetForOpen();
   void unload();
   void emptyBindStacks();
+  // The nodes still on one of the world's lists once its contents are gone
+  // (held by a script, the host or a pending request) leave it: each is
+  // given no world (addToScene with null), which takes it off every list of
+  // this one, so none of them reaches the world after its end.
+  void detachRemainingNodes();
   void bindFirstOfEachKind();
   void tellViewersPrepare();
   void tellViewersFinish();
@@ -385,11 +422,11 @@ private:
   // The lists come before the root group so that they outlive it: nodes
   // leave them from their destructors, which run while the root releases
   // its children.
-  std::list<VrmlNode*> backgrounds_, fogs_, navigationInfos_, viewpoints_;
+  std::list<VrmlNode*> registries_[kVrmlBindableKinds];
   std::list<VrmlNodeLight*> scopedLights_;
   std::list<VrmlTimeDependent*> scripts_, timeSensors_, audioClips_, movieTextures_;
   std::list<Viewer*> viewers_;
-  VrmlBindStack backgroundStack_, fogStack_, navigationInfoStack_, viewpointStack_;
+  VrmlBindStack stacks_[kVrmlBindableKinds];
 
   std::unique_ptr<Doc2> worldDoc_;
   std::unique_ptr<Doc2> localDoc_;

@@ -10,8 +10,13 @@
 //
 // in addToScene (or the constructor, when made with a world), and leave it
 // with the matching unregister call in their destructor and before they move
-// to another world. The world holds plain pointers: a node that forgets to
+// to another world. The world holds plain pointers: an entry that forgets to
 // leave is called after its end.
+//
+// When the world's contents go (a close, a replacement of the world, the
+// world's end), every node still on one of its lists is given no world with
+// addToScene(nullptr, nullptr), which must take it off the lists: a node held
+// elsewhere then never reaches the dead or replaced world.
 //
 // VrmlScene::tick calls updateTime once per tick in which the world's time
 // changed, with the new time: first every time sensor, then every audio

@@ -47,15 +47,7 @@ TextWorld::TextWorld(const std::string& vrml) {
 VrmlNode* TextWorld::node(const char* defName) const { return scene_->findNodeByName(defName); }
 
 void TextWorld::bind(const char* defName) {
-  VrmlNode* n = node(defName);
-  if (nodeAsBackground(n))
-    scene_->backgroundStack().bindNode(n);
-  else if (nodeAsFog(n))
-    scene_->fogStack().bindNode(n);
-  else if (nodeAsNavigationInfo(n))
-    scene_->navigationInfoStack().bindNode(n);
-  else if (nodeAsViewpoint(n))
-    scene_->viewpointStack().bindNode(n);
+  if (VrmlNode* n = node(defName)) scene_->sendSetBind(n);
 }
 
 void GlWorldTest::SetUp() { ASSERT_TRUE(gl.ok()) << gl.error(); }

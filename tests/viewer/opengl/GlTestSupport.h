@@ -36,8 +36,6 @@ public:
     height_ = height;
   }
   using ViewerOpenGL::setPicking;
-  // The world's Viewpoint registry does not list its Viewpoints yet.
-  using Viewer::setCurrentViewpoint;
 
   int redrawRequests = 0;
   int swaps = 0;
@@ -65,15 +63,15 @@ private:
 // Puts the node at the end of the world's root group.
 void addToRoot(VrmlScene& scene, VrmlNode* node);
 
-// A world read from VRML text and opened; the first bindable node of each
-// kind is bound by hand (the nodes do not bind themselves yet), for the
-// viewers attached when bind() is called.
+// A world read from VRML text and opened, which binds the first bindable
+// node of each kind.
 class TextWorld {
 public:
   explicit TextWorld(const std::string& vrml);
   VrmlScene& scene() { return *scene_; }
   VrmlNode* node(const char* defName) const;
-  // Binds the DEF'd Background, Fog, NavigationInfo or Viewpoint.
+  // Sends set_bind TRUE to the DEF'd Background, Fog, NavigationInfo or
+  // Viewpoint, as a route would.
   void bind(const char* defName);
 
 private:

@@ -103,8 +103,8 @@ TEST_F(Frame, TheFieldOfViewComesFromTheCurrentViewpoint) {
   BoxDrawer box;
   draw(world.scene(), box);
   TestGLViewer v(&world.scene(), kSize, kSize);
-  v.setCurrentViewpoint(nodeAsViewpoint(world.node("V")));
-  ASSERT_NE(v.currentViewpoint(), nullptr);
+  // Bound at load, so the viewer shows it from the start.
+  ASSERT_EQ(v.currentViewpoint(), nodeAsViewpoint(world.node("V")));
   v.redraw();
   CameraState camera = v.camera();
   camera.setPosition(Vec3d(0, 0, 10));

@@ -107,18 +107,8 @@ const char kThreeViewpoints[] =
     "DEF V2 Viewpoint { }\n"
     "DEF V3 Viewpoint { description \"C&\tCtrl+Q\" }\n";
 
-// The world's registries and stacks as a load fills them once bindable
-// nodes register themselves: the viewpoints in document order, the first of
-// each kind bound.
-void registerBindables(VrmlScene* world) {
-  for (const char* name : {"V1", "V2", "V3"}) world->registerViewpoint(world->findNodeByName(name));
-  world->viewpointStack().bindNode(world->findNodeByName("V1"));
-  world->navigationInfoStack().bindNode(world->findNodeByName("N"));
-}
-
 TEST_F(ViewerWXTest, HostFiguresBuildTheirWindowFromTheWorldAndTheFeatureBits) {
   VrmlScene* world = openWorld(kThreeViewpoints);
-  registerBindables(world);
   ViewerWX* f = figure(world, 100, 100, 640, 480);
 
   EXPECT_EQ(f->GetTitle(), "Lumora");

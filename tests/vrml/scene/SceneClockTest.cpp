@@ -54,10 +54,11 @@ struct OpenWorld {
 
 TEST(SceneClock, TheTickUpdatesTheListsInOrderOncePerTimeChange) {
   ManualClock clock;
-  OpenWorld w;
+  // The nodes outlive the world, whose lists they stay on.
   std::vector<std::string> log;
   LoggingNode script(log, "script"), movie(log, "movie"), sensor(log, "sensor"), clip(log, "clip"),
       sensor2(log, "sensor2");
+  OpenWorld w;
   // Joined out of the update order on purpose.
   w.world.registerScript(&script);
   w.world.registerMovieTexture(&movie);
@@ -99,9 +100,9 @@ TEST(SceneClock, TheTickAnswersTheChangedFlagOfOpenWorldsOnly) {
   EXPECT_TRUE(w.world.tick());
   EXPECT_TRUE(w.world.modified());  // the host's poll lowers it, not the tick
 
-  VrmlScene closed((kData + "/small.wrl").c_str());
   std::vector<std::string> log;
   LoggingNode sensor(log, "sensor");
+  VrmlScene closed((kData + "/small.wrl").c_str());
   closed.registerTimeSensor(&sensor);
   closed.setModified(true);
   EXPECT_FALSE(closed.tick());
@@ -162,12 +163,12 @@ TEST(SceneClock, ScheduledRecordingStartsAndStopsWhereTheClockPassesTheInterval)
 }
 
 TEST(SceneClock, NodesLeavingOrJoiningDuringTheWalkAreHandledSafely) {
-  OpenWorld w;
   std::vector<std::string> log;
   auto first = std::make_unique<LoggingNode>(log, "first");
   auto doomed = std::make_unique<LoggingNode>(log, "doomed");
   LoggingNode late(log, "late");
   LoggingNode script(log, "script");
+  OpenWorld w;
   // The first sensor's events delete the second one (which leaves its list
   // from its destructor) and make a new one.
   first->action = [&] {

@@ -92,14 +92,9 @@ TEST(Scene, FailedOpensLeaveTheWorldClosedAndTryAgain) {
 TEST(Scene, ViewpointRegistryKeepsDocumentOrderAndWraps) {
   VrmlScene w((kData + "/small.wrl").c_str());
   w.open();
-  // The registry is filled by the Viewpoints themselves; here the world's
-  // side of it is exercised directly.
+  // Filled by the Viewpoints themselves as they join the world.
   VrmlNode* v1 = w.findNodeByName("V1");
   VrmlNode* v2 = w.findNodeByName("V2");
-  if (w.viewpoints().empty()) {
-    w.registerViewpoint(v1);
-    w.registerViewpoint(v2);
-  }
   ASSERT_EQ(w.viewpoints().size(), 2u);
   EXPECT_EQ(w.viewpointAt(0), v1);
   EXPECT_EQ(w.viewpointAt(2), nullptr);

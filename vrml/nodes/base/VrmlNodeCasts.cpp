@@ -1,6 +1,7 @@
 #include "vrml/nodes/base/VrmlNodeCasts.h"
 
 #include "vrml/nodes/appearance/VrmlNodeAppearance.h"
+#include "vrml/nodes/grouping/VrmlNodeAnchor.h"
 #include "vrml/nodes/bindable/VrmlNodeBackground.h"
 #include "vrml/nodes/geometry/VrmlNodeColor.h"
 #include "vrml/nodes/geometry/VrmlNodeCoordinate.h"
@@ -40,6 +41,7 @@ VrmlNode* vrmlProtoFirstNode(const VrmlNode* node) {
   return instance ? instance->firstImplNode() : nullptr;
 }
 
+VrmlNodeAnchor* nodeAsAnchor(VrmlNode* n) { return castThroughProto<VrmlNodeAnchor>(n); }
 VrmlNodeAppearance* nodeAsAppearance(VrmlNode* n) { return castThroughProto<VrmlNodeAppearance>(n); }
 VrmlNodeBackground* nodeAsBackground(VrmlNode* n) { return castThroughProto<VrmlNodeBackground>(n); }
 VrmlNodeColor* nodeAsColor(VrmlNode* n) { return castThroughProto<VrmlNodeColor>(n); }
@@ -50,6 +52,7 @@ VrmlNodeCylinderSensor* nodeAsCylinderSensor(VrmlNode* n) {
 VrmlNodeFog* nodeAsFog(VrmlNode* n) { return castThroughProto<VrmlNodeFog>(n); }
 VrmlNodeFontStyle* nodeAsFontStyle(VrmlNode* n) { return castThroughProto<VrmlNodeFontStyle>(n); }
 VrmlNodeGeometry* nodeAsGeometry(VrmlNode* n) { return castThroughProto<VrmlNodeGeometry>(n); }
+VrmlNodeGroup* nodeAsGroup(VrmlNode* n) { return castThroughProto<VrmlNodeGroup>(n); }
 VrmlNodeLight* nodeAsLight(VrmlNode* n) { return castThroughProto<VrmlNodeLight>(n); }
 VrmlNodeMaterial* nodeAsMaterial(VrmlNode* n) { return castThroughProto<VrmlNodeMaterial>(n); }
 VrmlNodeNavigationInfo* nodeAsNavigationInfo(VrmlNode* n) {

@@ -9,6 +9,7 @@
 // a Coordinate does.
 
 class VrmlNode;
+class VrmlNodeAnchor;
 class VrmlNodeAppearance;
 class VrmlNodeBackground;
 class VrmlNodeColor;
@@ -17,6 +18,7 @@ class VrmlNodeCylinderSensor;
 class VrmlNodeFog;
 class VrmlNodeFontStyle;
 class VrmlNodeGeometry;
+class VrmlNodeGroup;
 class VrmlNodeLight;
 class VrmlNodeMaterial;
 class VrmlNodeNavigationInfo;
@@ -37,6 +39,7 @@ bool vrmlIsProtoInstance(const VrmlNode* node);
 // an instance without a body.
 VrmlNode* vrmlProtoFirstNode(const VrmlNode* node);
 
+VrmlNodeAnchor* nodeAsAnchor(VrmlNode* node);
 VrmlNodeAppearance* nodeAsAppearance(VrmlNode* node);
 VrmlNodeBackground* nodeAsBackground(VrmlNode* node);
 VrmlNodeColor* nodeAsColor(VrmlNode* node);
@@ -46,6 +49,8 @@ VrmlNodeFog* nodeAsFog(VrmlNode* node);
 VrmlNodeFontStyle* nodeAsFontStyle(VrmlNode* node);
 // Any geometry node.
 VrmlNodeGeometry* nodeAsGeometry(VrmlNode* node);
+// Any grouping node (Group, Transform, Anchor, ...).
+VrmlNodeGroup* nodeAsGroup(VrmlNode* node);
 // Any light.
 VrmlNodeLight* nodeAsLight(VrmlNode* node);
 VrmlNodeMaterial* nodeAsMaterial(VrmlNode* node);

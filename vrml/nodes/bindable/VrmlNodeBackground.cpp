@@ -11,7 +11,13 @@ const float kBlack[] = {0.0f, 0.0f, 0.0f};
 }  // namespace
 
 VrmlNodeBackground::VrmlNodeBackground(VrmlScene* scene)
-    : VrmlNodeClass(scene) {}
+    : VrmlNodeClass(scene) {
+  joinWorld(scene);
+}
+
+VrmlNodeBackground::~VrmlNodeBackground() { leaveWorld(); }
+
+VrmlBindableKind VrmlNodeBackground::bindableKind() const { return VrmlBindableKind::Background; }
 
 const VrmlFieldTable& VrmlNodeBackground::fieldTable() {
   using S = VrmlNodeBackground;
@@ -27,7 +33,7 @@ const VrmlFieldTable& VrmlNodeBackground::fieldTable() {
       vrmlExposedField<&S::topUrl_>("topUrl"),
       vrmlExposedField<&S::skyAngle_>("skyAngle"),
       vrmlExposedField<&S::skyColor_>("skyColor", VrmlMFColor(1, kBlack)),
-      vrmlEventOut<&S::isBound_>("isBound"),
+      vrmlEventOut("isBound", VrmlField::SFBOOL),
   });
   return table;
 }

@@ -2,7 +2,7 @@
 #define LM_VRML_NODES_VRMLNODEBACKGROUND_H
 
 #include "vrml/nodes/base/VrmlNodeClass.h"
-#include "vrml/nodes/base/VrmlNodeChild.h"
+#include "vrml/nodes/bindable/VrmlNodeBindable.h"
 #include "vrml/fields/VrmlFields.h"
 
 class Viewer;
@@ -11,9 +11,15 @@ class VrmlScene;
 // The sky and ground colour bands and the panorama of the world.
 //
 // Type "Background".
-class VrmlNodeBackground : public VrmlNodeClass<VrmlNodeBackground, VrmlNodeChild> {
+class VrmlNodeBackground : public VrmlNodeClass<VrmlNodeBackground, VrmlNodeBindable> {
 public:
+  // Made for a world, the node joins its registry at once.
   explicit VrmlNodeBackground(VrmlScene* scene = nullptr);
+  VrmlNodeBackground(const VrmlNodeBackground&) = default;
+  // Leaves its world's registry and bind stack.
+  ~VrmlNodeBackground() override;
+
+  VrmlBindableKind bindableKind() const override;
 
   static const VrmlFieldTable& fieldTable();
 
@@ -28,7 +34,6 @@ public:
   const VrmlMFString& topUrl() const noexcept { return topUrl_; }
   const VrmlMFFloat& skyAngle() const noexcept { return skyAngle_; }
   const VrmlMFColor& skyColor() const noexcept { return skyColor_; }
-  const VrmlSFBool& isBound() const noexcept { return isBound_; }
 
   // Draws the sky and ground colour bands through the viewer, which calls
   // this for the bound Background every frame (not while picking). The
@@ -46,7 +51,6 @@ private:
   VrmlMFString topUrl_;
   VrmlMFFloat skyAngle_;
   VrmlMFColor skyColor_;
-  VrmlSFBool isBound_;
 };
 
 #endif

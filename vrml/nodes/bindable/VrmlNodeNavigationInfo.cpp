@@ -8,7 +8,13 @@ const char* const kTypes[] = {"WALK", "ANY"};
 }  // namespace
 
 VrmlNodeNavigationInfo::VrmlNodeNavigationInfo(VrmlScene* scene)
-    : VrmlNodeClass(scene), avatarSize_(3, kAvatarSize), headlight_(true), speed_(1.0f), type_(2, kTypes) {}
+    : VrmlNodeClass(scene), avatarSize_(3, kAvatarSize), headlight_(true), speed_(1.0f), type_(2, kTypes) {
+  joinWorld(scene);
+}
+
+VrmlNodeNavigationInfo::~VrmlNodeNavigationInfo() { leaveWorld(); }
+
+VrmlBindableKind VrmlNodeNavigationInfo::bindableKind() const { return VrmlBindableKind::NavigationInfo; }
 
 const VrmlFieldTable& VrmlNodeNavigationInfo::fieldTable() {
   using S = VrmlNodeNavigationInfo;
@@ -19,7 +25,7 @@ const VrmlFieldTable& VrmlNodeNavigationInfo::fieldTable() {
       vrmlExposedField<&S::speed_>("speed", VrmlSFFloat(1.0f)),
       vrmlExposedField<&S::type_>("type", VrmlMFString(2, kTypes)),
       vrmlExposedField<&S::visibilityLimit_>("visibilityLimit", VrmlSFFloat(0.0f)),
-      vrmlEventOut<&S::isBound_>("isBound"),
+      vrmlEventOut("isBound", VrmlField::SFBOOL),
   });
   return table;
 }

@@ -2,7 +2,7 @@
 #define LM_VRML_NODES_VRMLNODENAVIGATIONINFO_H
 
 #include "vrml/nodes/base/VrmlNodeClass.h"
-#include "vrml/nodes/base/VrmlNodeChild.h"
+#include "vrml/nodes/bindable/VrmlNodeBindable.h"
 #include "vrml/fields/VrmlFields.h"
 
 class VrmlScene;
@@ -11,9 +11,15 @@ class VrmlScene;
 // navigation types and visibility limit.
 //
 // Type "NavigationInfo".
-class VrmlNodeNavigationInfo : public VrmlNodeClass<VrmlNodeNavigationInfo, VrmlNodeChild> {
+class VrmlNodeNavigationInfo : public VrmlNodeClass<VrmlNodeNavigationInfo, VrmlNodeBindable> {
 public:
+  // Made for a world, the node joins its registry at once.
   explicit VrmlNodeNavigationInfo(VrmlScene* scene = nullptr);
+  VrmlNodeNavigationInfo(const VrmlNodeNavigationInfo&) = default;
+  // Leaves its world's registry and bind stack.
+  ~VrmlNodeNavigationInfo() override;
+
+  VrmlBindableKind bindableKind() const override;
 
   static const VrmlFieldTable& fieldTable();
 
@@ -23,7 +29,6 @@ public:
   const VrmlSFFloat& speed() const noexcept { return speed_; }
   const VrmlMFString& type() const noexcept { return type_; }
   const VrmlSFFloat& visibilityLimit() const noexcept { return visibilityLimit_; }
-  const VrmlSFBool& isBound() const noexcept { return isBound_; }
 
 private:
   VrmlMFFloat avatarSize_;
@@ -31,7 +36,6 @@ private:
   VrmlSFFloat speed_;
   VrmlMFString type_;
   VrmlSFFloat visibilityLimit_;
-  VrmlSFBool isBound_;
 };
 
 #endif

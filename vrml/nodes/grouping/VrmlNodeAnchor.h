@@ -19,6 +19,16 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
+  // Follows the link; the world's pointer dispatch calls it when the pointer
+  // is pressed over the children. A url "#name" naming a Viewpoint of the
+  // world binds it; otherwise the world loads the urls (Viewpoint names,
+  // world files, or URLs handed to the system's browser), each resolved
+  // against the Anchor's relative URL, with parameter. A load that fails is
+  // warned about: "Could not load Anchor URL: %s" with its message. Nothing
+  // without a world or a url. The world may be replaced meanwhile, the
+  // Anchor going with it.
+  void followLink();
+
   // The field values.
   const VrmlSFString& description() const noexcept { return description_; }
   const VrmlMFString& parameter() const noexcept { return parameter_; }

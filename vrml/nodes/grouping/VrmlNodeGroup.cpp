@@ -42,7 +42,15 @@ VrmlNodeGroup::VrmlNodeGroup(VrmlScene* scene) : VrmlNodeClass(scene), bboxSize_
   markBoundsDirty(true);
 }
 
-VrmlNodeGroup::~VrmlNodeGroup() = default;
+VrmlNodeGroup::~VrmlNodeGroup() {
+  // A Transform is the enclosing transform of its children; a child held
+  // elsewhere (a script, the host) would otherwise keep a pointer to it and
+  // read its frame after its end.
+  for (int i = 0; i < children_.size(); ++i) {
+    VrmlNode* child = children_.element(i);
+    if (child && child->enclosingTransform() == this) child->accumTrans(enclosingTransform_);
+  }
+}
 
 const VrmlFieldTable& VrmlNodeGroup::fieldTable() {
   using S = VrmlNodeGroup;
@@ -196,6 +204,34 @@ void VrmlNodeGroup::renderChildren(Viewer* viewer, VrmlRenderState state) {
     viewer->endGroup();
   }
   setChangedFlag(false);
+}
+
+void VrmlNodeGroup::dispatchPointerEvent(double time, bool isOver, bool isActive, const double point[3]) {
+  // A copy: a sensor's events may change the children.
+  const VrmlMFNode children(children_);
+  for (int i = 0; i < children.size(); ++i) {
+    VrmlNode* child = children.element(i);
+    if (VrmlNodeTouchSensor* s = nodeAsTouchSensor(child)) {
+      if (!s->enabled().get()) continue;
+      s->handlePointerEvent(time, isOver, isActive, point);
+      return;
+    }
+    if (VrmlNodePlaneSensor* s = nodeAsPlaneSensor(child)) {
+      if (!s->enabled().get()) continue;
+      s->handlePointerEvent(time, isActive, point);
+      return;
+    }
+    if (VrmlNodeCylinderSensor* s = nodeAsCylinderSensor(child)) {
+      if (!s->enabled().get()) continue;
+      s->handlePointerEvent(time, isActive, point);
+      return;
+    }
+    if (VrmlNodeSphereSensor* s = nodeAsSphereSensor(child)) {
+      if (!s->enabled().get()) continue;
+      s->handlePointerEvent(time, isActive, point);
+      return;
+    }
+  }
 }
 
 void VrmlNodeGroup::rebuildBoundingSphere() const {

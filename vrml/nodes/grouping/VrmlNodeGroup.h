@@ -32,7 +32,8 @@ public:
   // the display object and the sphere copied.
   VrmlNodeGroup(const VrmlNodeGroup& other) = default;
   // Releases the children. The display object is not given back: the group
-  // has no viewer to give it to.
+  // has no viewer to give it to. Children that live on elsewhere and took
+  // this group as their enclosing transform take its own instead.
   ~VrmlNodeGroup() override;
 
   // Also the base part of the derived grouping nodes' interfaces.
@@ -87,6 +88,14 @@ public:
   // Removes every child, last to first; always marks the group changed and
   // its bounds dirty.
   void removeAllChildren();
+
+  // A pointer event on the group's geometry (the world's pointer dispatch
+  // calls it for the pick target under the pointer): handed to the first
+  // enabled pointing-device sensor among the children, in order (a
+  // TouchSensor, PlaneSensor, CylinderSensor or SphereSensor, each also as a
+  // PROTO instance's first node); point is in world coordinates. Nothing
+  // when there is none.
+  void dispatchPointerEvent(double time, bool isOver, bool isActive, const double point[3]);
 
   const VrmlMFNode& children() const noexcept { return children_; }
   const VrmlSFVec3f& bboxCenter() const noexcept { return bboxCenter_; }

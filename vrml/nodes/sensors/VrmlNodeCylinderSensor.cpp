@@ -20,3 +20,5 @@ const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable() {
   });
   return table;
 }
+
+void VrmlNodeCylinderSensor::handlePointerEvent(double, bool, const double*) {}

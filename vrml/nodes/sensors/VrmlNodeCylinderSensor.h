@@ -28,6 +28,11 @@ public:
   const VrmlSFRotation& rotation() const noexcept { return rotation_; }
   const VrmlSFVec3f& trackPoint() const noexcept { return trackPoint_; }
 
+  // The group's pointer dispatch reaches it like the other pointer sensors,
+  // but it sends nothing: as the first enabled sensor of its group it only
+  // keeps the events from the sensors after it.
+  void handlePointerEvent(double time, bool isActive, const double point[3]);
+
 private:
   VrmlSFBool autoOffset_;
   VrmlSFFloat diskAngle_;

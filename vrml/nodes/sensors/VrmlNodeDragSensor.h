@@ -38,6 +38,10 @@ protected:
   static VrmlFieldTable dragSensorTable(const char* typeName, std::initializer_list<VrmlFieldEntry> ownFields,
                                         const VrmlFieldEntry& output);
 
+  // The state a drag changes, for the classes' handlers.
+  VrmlSFBool& activeState() noexcept { return isActive_; }
+  VrmlSFVec3f& trackPointState() noexcept { return trackPoint_; }
+
 private:
   VrmlSFBool autoOffset_;
   VrmlSFBool enabled_;

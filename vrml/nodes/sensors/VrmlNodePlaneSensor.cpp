@@ -1,5 +1,7 @@
 #include "vrml/nodes/sensors/VrmlNodePlaneSensor.h"
 
+#include <algorithm>
+
 VrmlNodePlaneSensor::VrmlNodePlaneSensor(VrmlScene* scene) : VrmlNodeClass(scene), maxPosition_(-1.0f, -1.0f) {}
 
 const VrmlFieldTable& VrmlNodePlaneSensor::fieldTable() {
@@ -10,4 +12,36 @@ const VrmlFieldTable& VrmlNodePlaneSensor::fieldTable() {
       vrmlExposedField<&S::offset_>("offset"),
   }, vrmlEventOut<&S::translation_>("translation_changed"));
   return table;
+}
+
+void VrmlNodePlaneSensor::handlePointerEvent(double time, bool isActive, const double point[3]) {
+  VrmlSFBool& active = activeState();
+  const Vec3d world(point[0], point[1], point[2]);
+  if (isActive && !active.get()) {
+    active.setValue(true);
+    worldToLocalMatrix(activationMatrix_);
+    const Vec3d a = activationMatrix_.transformPoint(world);
+    activationPoint_.setValue(float(a.x()), float(a.y()), float(a.z()));
+    eventOut(time, "isActive", &active);
+  } else if (isActive) {
+    // The frame of the press: a sensor moved by its own output must not
+    // chase itself.
+    const Vec3d p = activationMatrix_.transformPoint(world);
+    VrmlSFVec3f& track = trackPointState();
+    track.setValue(float(p.x()), float(p.y()), float(p.z()));
+    eventOut(time, "trackPoint_changed", &track);
+    float t[2] = {float(p.x()) - activationPoint_.x() + offset_.x(), float(p.y()) - activationPoint_.y() + offset_.y()};
+    const float lo[2] = {minPosition_.x(), minPosition_.y()}, hi[2] = {maxPosition_.x(), maxPosition_.y()};
+    for (int k = 0; k < 2; ++k)
+      if (lo[k] <= hi[k]) t[k] = std::min(std::max(t[k], lo[k]), hi[k]);
+    translation_.setValue(t[0], t[1], 0.0f);
+    eventOut(time, "translation_changed", &translation_);
+  } else if (active.get()) {
+    active.setValue(false);
+    if (autoOffset().get()) {
+      offset_ = translation_;
+      eventOut(time, "offset_changed", &offset_);
+    }
+    eventOut(time, "isActive", &active);
+  }
 }

@@ -1,5 +1,7 @@
 #include "vrml/nodes/sensors/VrmlNodeTouchSensor.h"
 
+#include "vrml/math/Mat4d.h"
+
 VrmlNodeTouchSensor::VrmlNodeTouchSensor(VrmlScene* scene) : VrmlNodeClass(scene), enabled_(true) {
   markChanged();
 }
@@ -21,3 +23,23 @@ const VrmlFieldTable& VrmlNodeTouchSensor::fieldTable() {
 void VrmlNodeTouchSensor::accumTrans(VrmlNode* transform) { enclosingTransform_ = transform; }
 
 VrmlNode* VrmlNodeTouchSensor::enclosingTransform() const { return enclosingTransform_; }
+
+void VrmlNodeTouchSensor::handlePointerEvent(double time, bool isOver, bool isActive, const double point[3]) {
+  if (isOver && !isActive && isActive_.get()) {
+    touchTime_.setValue(time);
+    eventOut(time, "touchTime", &touchTime_);
+  }
+  if (isOver != isOver_.get()) {
+    isOver_.setValue(isOver);
+    eventOut(time, "isOver", &isOver_);
+  }
+  if (isActive != isActive_.get()) {
+    isActive_.setValue(isActive);
+    eventOut(time, "isActive", &isActive_);
+  }
+  Mat4d toLocal;
+  worldToLocalMatrix(toLocal);
+  const Vec3d local = toLocal.transformPoint(Vec3d(point[0], point[1], point[2]));
+  hitPoint_.setValue(float(local.x()), float(local.y()), float(local.z()));
+  eventOut(time, "hitPoint_changed", &hitPoint_);
+}

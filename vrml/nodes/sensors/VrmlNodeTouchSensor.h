@@ -22,6 +22,14 @@ public:
   void accumTrans(VrmlNode* transform) override;
   VrmlNode* enclosingTransform() const override;
 
+  // The pointer over (isOver) and pressed on (isActive) the group's
+  // geometry at point (world coordinates), from the group's pointer
+  // dispatch: a release over the geometry after a press sends touchTime;
+  // isOver and isActive are sent when they change; hitPoint_changed, the
+  // point in the sensor's own coordinates, every time. Every event carries
+  // time.
+  void handlePointerEvent(double time, bool isOver, bool isActive, const double point[3]);
+
   // The field values (and the values of the eventOuts).
   const VrmlSFBool& enabled() const noexcept { return enabled_; }
   const VrmlSFVec3f& hitNormal() const noexcept { return hitNormal_; }
