@@ -4,6 +4,7 @@
 #include "host/Figures.h"
 #include "host/Messages.h"
 #include "host/Registries.h"
+#include "host/ScriptSupport.h"
 #include "host/Servers.h"
 #include "host/SystemNux.h"
 #include "host/WindowSystem.h"
@@ -53,6 +54,7 @@ void readPreferences() {
   readNumber(prefs, "HttpPort", &gSettings.httpPort);
   readNumber(prefs, "LmPort", &gSettings.lmPort);
   readNumber(prefs, "TransportTimeout", &gSettings.transportTimeout);
+  readNumber(prefs, "ScriptTimeout", &gSettings.scriptTimeout);
   if (out[0]) nxDestroyArray(out[0]);
 }
 
@@ -128,6 +130,7 @@ void initializeModule() {
   nuxAtExit(shutdownModule);
   systemNux().setVerbose(gSettings.verbose);
   activeSystem = &systemNux();
+  installScriptSupport();
   installFigureHost();
   startServers();
 }
@@ -139,6 +142,8 @@ void shutdownModule() {
   pollAndRedraw();
   stopPollTimer();
   stopServers();
+  // The worlds go before the window system: their scripts may still run.
+  shutdownScriptSupport();
   cleanupWx();
 }
 

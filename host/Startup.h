@@ -13,6 +13,7 @@ struct ModuleSettings {
   int httpPort = 8123;
   int lmPort = 8124;
   int transportTimeout = 10;  // seconds
+  int scriptTimeout = 10;     // seconds one script call may run; 0 or less: no limit
   bool boolAsText = false;     // DataTypeBool "char": booleans go out as "on"/"off"
   bool int32AsDouble = false;  // DataTypeInt32 "double"
   bool floatAsDouble = false;  // DataTypeFloat "double"

@@ -1,5 +1,6 @@
-# Runs lmhost on a program file (in WORKDIR when given) and checks its
-# standard output (EXPECT, or the text of EXPECT_FILE) and exit status.
+# Runs lmhost on a program file (in WORKDIR when given, with the lmhost
+# options in ARGS, a ;-list) and checks its standard output (EXPECT, or the
+# text of EXPECT_FILE) and exit status.
 if(EXPECT_FILE)
   file(READ ${EXPECT_FILE} EXPECT)
 endif()
@@ -10,7 +11,7 @@ endif()
 if(NOT DEFINED ENV{KALDOR_PREFERENCES})
   set(ENV{KALDOR_PREFERENCES} "HttpPort=0,LmPort=0")
 endif()
-execute_process(COMMAND ${LMHOST} ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
+execute_process(COMMAND ${LMHOST} ${ARGS} ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 string(STRIP "${out}" out)
 string(STRIP "${EXPECT}" EXPECT)

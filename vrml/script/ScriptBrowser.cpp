@@ -50,14 +50,14 @@ bool getVersion(JSContext* cx, JS::CallArgs& args) {
 }
 
 bool getCurrentSpeed(JSContext*, JS::CallArgs& args) {
-  args.rval().setNumber(0.0);
+  args.rval().set(scriptNumber(0.0));
   return true;
 }
 
 bool getCurrentFrameRate(JSContext* cx, JS::CallArgs& args) {
   VrmlScene* w = world(cx);
   if (!w) return false;
-  args.rval().setNumber(w->frameRate());
+  args.rval().set(scriptNumber(w->frameRate()));
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include "vrml/script/ScriptNatives.h"
 #include "vrml/script/ScriptRuntime.h"
 #include "vrml/script/VrmlNodeScript.h"
-#include "vrml/script/proxy/ScriptProxyHandler.h"
+#include "vrml/script/jsapi/ScriptProxyHandler.h"
 #include "vrml/system/System.h"
 
 #include <jsfriendapi.h>
@@ -238,7 +238,7 @@ JS::Value componentValue(const VrmlField& f, int i) {
       default: return JS::UndefinedValue();  // the pixels are not readable as a whole
     }
   }
-  return JS::NumberValue(static_cast<const VrmlSingleFloatField&>(f)[i]);
+  return scriptNumber(static_cast<const VrmlSingleFloatField&>(f)[i]);
 }
 
 // ---- MF elements ----
@@ -252,7 +252,7 @@ std::unique_ptr<VrmlField> pastEndElement(int cls) {
 
 bool elementValue(JSContext* cx, int cls, const VrmlField& f, std::uint32_t i, JS::MutableHandleValue vp) {
   if (cls == kMFFloatClass) {
-    vp.setNumber(static_cast<const VrmlMFFloat&>(f).element(int(i)));
+    vp.set(scriptNumber(static_cast<const VrmlMFFloat&>(f).element(int(i))));
     return true;
   }
   if (cls == kMFInt32Class) {
@@ -555,7 +555,6 @@ void hookFinalize(JSObject* proxy) {
   VrmlField* f = valueOfObject(proxy);
   if (!f) return;
   ScriptRuntime::releaseValueBytes(scriptValueBytes(*f));
-  js::SetProxyPrivate(proxy, JS::UndefinedValue());
   // Releasing a node may run script code (a Script node's "shutdown"):
   // never inside the collector.
   if (f->typeCode() == VrmlField::SFNODE && static_cast<VrmlSFNode*>(f)->get())
@@ -726,7 +725,7 @@ bool toStringMethod(JSContext* cx, JS::CallArgs& args) {
 
 bool answerNumbers(JSContext* cx, JS::CallArgs& args, const double* values, unsigned n) {
   JS::RootedValueArray<3> elements(cx);
-  for (unsigned i = 0; i < n; ++i) elements[i].setNumber(values[i]);
+  for (unsigned i = 0; i < n; ++i) elements[i].set(scriptNumber(values[i]));
   return answerObject(args, JS::NewArrayObject(cx, JS::HandleValueArray::subarray(elements, 0, n)));
 }
 
@@ -835,7 +834,7 @@ struct VectorMethods {
   static bool length(JSContext*, JS::CallArgs& args) {
     const V* a = self(args);
     if (!a) return false;
-    args.rval().setNumber(a->length());
+    args.rval().set(scriptNumber(a->length()));
     return true;
   }
   static bool dot(JSContext*, JS::CallArgs& args) {
@@ -843,7 +842,7 @@ struct VectorMethods {
     if (!a || !b) return false;
     double d = 0;
     for (int i = 0; i < a->count(); ++i) d += double((*a)[i]) * double((*b)[i]);
-    args.rval().setNumber(d);
+    args.rval().set(scriptNumber(d));
     return true;
   }
 };
@@ -993,10 +992,10 @@ bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* fi
       rval.setInt32(field ? static_cast<const VrmlSFInt32*>(field)->get() : 0);
       return true;
     case VrmlField::SFFLOAT:
-      rval.setNumber(field ? double(static_cast<const VrmlSFFloat*>(field)->get()) : 0.0);
+      rval.set(scriptNumber(field ? double(static_cast<const VrmlSFFloat*>(field)->get()) : 0.0));
       return true;
     case VrmlField::SFTIME:
-      rval.setNumber(field ? static_cast<const VrmlSFTime*>(field)->get() : 0.0);
+      rval.set(scriptNumber(field ? static_cast<const VrmlSFTime*>(field)->get() : 0.0));
       return true;
     case VrmlField::SFSTRING: {
       const char* text = field ? static_cast<const VrmlSFString*>(field)->get() : nullptr;

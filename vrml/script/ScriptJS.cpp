@@ -231,7 +231,8 @@ void ScriptJS::callFunction(double timestamp, const char* functionName, int argc
   JS::RootedObject global(cx, global_);
   const JSAutoRealm realm(cx, global);
   JS::RootedValue function(cx);
-  if (!JS_GetProperty(cx, global, functionName, &function)) {
+  JS::RootedId id(cx, functionId(cx, functionName));
+  if (id.isVoid() || !JS_GetPropertyById(cx, global, id, &function)) {
     JS_ClearPendingException(cx);
     activeSystem->reportError("JS_LookupProperty %s failed\n", functionName);
     return;
@@ -256,6 +257,21 @@ void ScriptJS::callFunction(double timestamp, const char* functionName, int argc
     reportPendingError(cx);
     activeSystem->reportError("JS_CallFunctionName(%s) failed\n", functionName);
   }
+}
+
+JS::PropertyKey ScriptJS::functionId(JSContext* cx, const char* name) {
+  // Pinned: the same few names come back with every event, and a pinned
+  // name needs no rooting while it is kept here.
+  const auto found = functionIds_.find(name);
+  if (found != functionIds_.end()) return found->second;
+  JSString* atom = JS_AtomizeAndPinString(cx, name);
+  if (!atom) {
+    JS_ClearPendingException(cx);
+    return JS::PropertyKey::Void();
+  }
+  const JS::PropertyKey id = JS::PropertyKey::fromPinnedString(atom);
+  functionIds_.emplace(name, id);
+  return id;
 }
 
 // ---- eventOut accessors ----

@@ -7,6 +7,8 @@
 #include <jsapi.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class VrmlNodeScript;
 
@@ -66,6 +68,9 @@ private:
   bool defineInterface(JSContext* cx);
   void evaluate(JSContext* cx, const char* source);
 
+  // The property key of a function name, made once per name.
+  JS::PropertyKey functionId(JSContext* cx, const char* name);
+
   static bool eventOutGetter(JSContext* cx, JS::CallArgs& args);
   static bool eventOutSetter(JSContext* cx, JS::CallArgs& args);
 
@@ -75,6 +80,7 @@ private:
   // The values the eventOut properties answer, by eventOut index.
   JS::PersistentRooted<JSObject*> eventOutValues_;
   JS::PersistentRooted<JSObject*> prototypes_[kScriptClassCount];
+  std::unordered_map<std::string, JS::PropertyKey> functionIds_;
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <jsapi.h>
 #include <js/CallArgs.h>
+#include <js/Value.h>
 
 #include <string>
 
@@ -28,6 +29,11 @@ bool scriptNative(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
   }
 }
+
+// A number for the library. Values carry tags inside NaN bits, so a NaN
+// with a payload (as field values may hold, and arithmetic on them keeps)
+// must reach it as the one plain NaN.
+inline JS::Value scriptNumber(double d) { return JS::NumberValue(JS::CanonicalizeNaN(d)); }
 
 // The text of a script string as 8-bit characters (each character's low
 // byte, as the engine's texts are 8-bit); false when the library failed.

@@ -3,6 +3,7 @@
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/fields/VrmlField.h"
 #include "vrml/script/ScriptJS.h"
+#include "vrml/script/jsapi/ScriptJobQueue.h"
 #include "vrml/system/System.h"
 
 #include <jsfriendapi.h>
@@ -91,6 +92,7 @@ std::size_t residentBytes() {
 
 struct RuntimeState {
   JSContext* cx = nullptr;
+  ScriptJobQueue* jobs = nullptr;
   bool libraryStarted = false;
   bool finished = false;
   bool exitHookRegistered = false;
@@ -202,12 +204,12 @@ JSContext* ScriptRuntime::context() {
   }
   JSContext* cx = JS_NewContext(kHeapLimitBytes);
   if (!cx) return nullptr;
-  // Promise reactions need a job queue; they run when the outermost call
-  // ends.
-  if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx)) {
+  if (!JS::InitSelfHostedCode(cx)) {
     JS_DestroyContext(cx);
     return nullptr;
   }
+  // Promise reactions run when the outermost call ends.
+  s.jobs = installScriptJobQueue(cx, ScriptJS::reportPendingError);
   JS_SetNativeStackQuota(cx, stackQuota());
   JS_AddInterruptCallback(cx, interruptCallback);
   JS::SetOutOfMemoryCallback(cx, outOfMemoryCallback, nullptr);
@@ -218,7 +220,8 @@ JSContext* ScriptRuntime::context() {
 
 void ScriptRuntime::shutdown() {
   RuntimeState& s = state();
-  if (s.finished) return;
+  // A library never started has nothing to tear down, and stays ready.
+  if (s.finished || !s.libraryStarted) return;
   s.finished = true;
   if (s.cx) {
     s.watchdog.stop();
@@ -226,14 +229,17 @@ void ScriptRuntime::shutdown() {
     // context. The nodes keep their (now inert) engines.
     for (ScriptJS* engine : std::vector<ScriptJS*>(s.engines)) engine->stop();
     s.scopes.clear();
+    clearScriptJobs(s.jobs);
     JS_DestroyContext(s.cx);
     s.cx = nullptr;
+    deleteScriptJobQueue(s.jobs);
+    s.jobs = nullptr;
   }
   // The finalizers ran while the context went; what they gave up goes now,
   // with no script left to run.
   drainReleases();
   s.scopes.clear();
-  if (s.libraryStarted) JS_ShutDown();
+  JS_ShutDown();
 }
 
 void ScriptRuntime::addEngine(ScriptJS* engine) { state().engines.push_back(engine); }
@@ -267,8 +273,7 @@ ScriptRuntime::Call::~Call() {
   }
   // Still counted as inside a call while the jobs run: they share its
   // budget.
-  js::RunJobs(cx_);
-  JS_ClearPendingException(cx_);
+  if (scriptJobsPending(s.jobs)) runScriptJobs(cx_, s.jobs);
   s.callDepth = 0;
   s.budgetSpent = false;
   s.watchdog.setCallRunning(false);
@@ -292,6 +297,12 @@ void ScriptRuntime::drainReleases() {
     for (VrmlField* value : batch) delete value;
   }
   s.draining = false;
+}
+
+void ScriptRuntime::collectGarbage() {
+  RuntimeState& s = state();
+  if (s.cx) JS_GC(s.cx);
+  drainReleases();
 }
 
 void ScriptRuntime::collectZoneOf(JSObject* global) {

@@ -91,6 +91,8 @@ public:
   static void deferRelease(VrmlField* value);
   // Deletes the deferred values now (never from inside a collection).
   static void drainReleases();
+  // A full collection, then the deferred releases.
+  static void collectGarbage();
   // Collects the zone of a global that no engine uses any more, then drains
   // the releases, so that the nodes its objects held go while their world
   // still exists.

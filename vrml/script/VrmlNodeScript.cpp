@@ -52,6 +52,7 @@ void ScriptInterfaceList::append(const char* name, VrmlFieldTypeCode type) {
   decls_.emplace_back(name, type);
   values_.push_back(createField(type));
   modified_.push_back(0);
+  changedNames_.push_back(std::string(name).substr(0, kMaxEventBaseName) + "_changed");
 }
 
 void ScriptInterfaceList::store(std::size_t i, const VrmlField& value) {
@@ -299,10 +300,8 @@ void VrmlNodeScript::sendModifiedEventOuts(double time) {
     // A copy travels: a route back into this node may store a new value
     // while this one is still being delivered.
     const std::unique_ptr<VrmlField> value = eventOuts_.value(i)->clone();
-    const std::string name = eventOuts_.name(i);
-    const std::string changed = name.substr(0, kMaxEventBaseName) + "_changed";
-    eventOut(time, name.c_str(), value.get());
-    eventOut(time, changed.c_str(), value.get());
+    eventOut(time, eventOuts_.name(i), value.get());
+    eventOut(time, eventOuts_.changedName(i), value.get());
     ++emittedCount_;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ScriptObject;
@@ -33,6 +34,9 @@ public:
   VrmlFieldTypeCode type(std::size_t i) const noexcept { return decls_[i].type(); }
   const VrmlField* value(std::size_t i) const noexcept { return values_[i].get(); }
   bool modified(std::size_t i) const noexcept { return modified_[i] != 0; }
+  // The entry's second eventOut name: its name (cut to 247 characters)
+  // followed by "_changed".
+  const char* changedName(std::size_t i) const noexcept { return changedNames_[i].c_str(); }
   // The index of the first entry of that name, or npos.
   std::size_t find(const char* name) const noexcept;
   VrmlFieldTypeCode typeOf(const char* name) const noexcept;
@@ -48,6 +52,7 @@ private:
   VrmlInterfaceList decls_;
   std::vector<std::unique_ptr<VrmlField>> values_;
   std::vector<char> modified_;
+  std::vector<std::string> changedNames_;
 };
 
 // The VRML97 Script node: a node whose eventIns, eventOuts and fields are

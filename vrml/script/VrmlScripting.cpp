@@ -45,4 +45,6 @@ void vrmlInstallScripting() {
 
 void vrmlShutdownScripting() { ScriptRuntime::shutdown(); }
 
+void vrmlCollectScriptGarbage() { ScriptRuntime::collectGarbage(); }
+
 void vrmlSetScriptTimeBudget(double seconds) { ScriptRuntime::setTimeBudget(seconds); }

@@ -18,6 +18,12 @@ void vrmlInstallScripting();
 // nobody called it.
 void vrmlShutdownScripting();
 
+// Collects every script's garbage now and frees the values it held. The
+// runtime collects by itself as scripts allocate; this is for programs that
+// check that nothing is left behind between two pieces of work (a fuzzer
+// counting allocations).
+void vrmlCollectScriptGarbage();
+
 // Seconds one outermost script call may run before it is stopped as a
 // script error (10 by default; 0 or less: no limit).
 void vrmlSetScriptTimeBudget(double seconds);

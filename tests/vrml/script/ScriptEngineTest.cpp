@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -156,6 +158,35 @@ TEST(ScriptEngine, AnAssignedObjectKeepsWritingBackIntoItsEventOut) {
   EXPECT_EQ(w.field("S", "c"), "0 0.5 0");
 }
 
+TEST(ScriptEngine, PromiseReactionsRunWhenTheCallEndsAndTheirEventOutsGoOut) {
+  ScriptWorld w(scriptNode("S", "eventIn SFTime go eventOut SFString log",
+                           "async function later(v) { await null; return v + 'd'; }"
+                           "function go() { log = 'a'; Promise.resolve('b').then(function (v) { log += v; });"
+                           "  later('c').then(function (v) { log += v; }); log += '-'; }"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  w.send("S", "go", VrmlSFTime(1));
+  EXPECT_EQ(w.text("S", "log"), "a-bcd");
+  EXPECT_EQ(w.script("S")->emittedCount(), 1);
+}
+
+TEST(ScriptEngine, ANaNWithAPayloadReachesTheScriptAsPlainNaN) {
+  ScriptWorld w(scriptNode("S", "eventIn SFFloat go eventIn SFTime at eventOut SFString log",
+                           "function go(v) { log = String(v) + ' ' + String(v * 2); }"
+                           "function at(v, t) { log = [v, t].join(' '); }"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  // Found by fuzzing: the library keeps its own tags in NaN bits.
+  const std::uint32_t floatBits = 0xFFFFFFFFu;
+  float f;
+  std::memcpy(&f, &floatBits, sizeof f);
+  w.send("S", "go", VrmlSFFloat(f));
+  EXPECT_EQ(w.text("S", "log"), "NaN NaN");
+  const std::uint64_t doubleBits = 0xFFFF0000DEADBEEFull;
+  double d;
+  std::memcpy(&d, &doubleBits, sizeof d);
+  w.send("S", "at", VrmlSFTime(d));
+  EXPECT_EQ(w.text("S", "log"), "NaN 0");
+}
+
 TEST(ScriptEngine, ARunawayLoopIsStoppedWithinTheBudgetAndTheWorldGoesOn) {
   vrmlSetScriptTimeBudget(0.3);
   CapturedMessages messages;
@@ -180,7 +211,7 @@ TEST(ScriptEngine, AScriptThatAllocatesWithoutEndIsStoppedByTheHeapLimit) {
   CapturedMessages messages;
   ScriptWorld w(scriptNode("Hog", "eventIn SFTime eat eventOut SFInt32 n",
                            "var all = []; function eat() {"
-                           "  while (true) { all.push(new Float64Array(1000000)); n = all.length; } }") +
+                           "  while (true) { all.push(new Float64Array(1000000).fill(1)); n = all.length; } }") +
                 scriptNode("S", "eventIn SFTime go eventOut SFInt32 n",
                            "function go() { var a = []; for (var i = 0; i < 1000; i++) a.push({i: i}); n = a.length; }"));
   ASSERT_TRUE(w.ok()) << w.error();

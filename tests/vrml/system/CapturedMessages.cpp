@@ -29,7 +29,7 @@ CapturedMessages::~CapturedMessages() { activeSystem = previous_; }
 
 void CapturedMessages::reportError(const char* format, ...) { LM_CAPTURE(errors); }
 void CapturedMessages::reportWarning(const char* format, ...) { LM_CAPTURE(warnings); }
-void CapturedMessages::reportInfo(const char*, ...) {}
+void CapturedMessages::reportInfo(const char* format, ...) { LM_CAPTURE(infos); }
 void CapturedMessages::reportDebug(const char* format, ...) {
   ++debugCount;
   LM_CAPTURE(debug);

@@ -27,6 +27,7 @@ public:
 
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
+  std::vector<std::string> infos;
   std::vector<std::string> debug;
   int debugCount = 0;
 

@@ -1,4 +1,4 @@
-#include "vrml/script/proxy/ScriptProxyHandler.h"
+#include "vrml/script/jsapi/ScriptProxyHandler.h"
 
 #include <jsfriendapi.h>
 

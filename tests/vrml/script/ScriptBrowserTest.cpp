@@ -1,0 +1,168 @@
+// The Browser object: what it answers about the world, nodes made from text
+// and from URLs, routes added and removed at run time, and the world
+// replaced or loaded at the next tick.
+#include "ScriptTestSupport.h"
+
+#include "vrml/core/VrmlNodeTypeDecl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// A script that runs the code it is sent; "stopped" when the code made a
+// native fail.
+std::string runner(const std::string& declarations = "") {
+  return scriptNode("S", "eventIn SFString run eventOut SFString out " + declarations,
+                    "var kept; function run(code) { out = 'stopped'; out = String(eval(code)); }");
+}
+
+std::string run(ScriptWorld& w, const std::string& code) {
+  w.send("S", "run", VrmlSFString(code.c_str()));
+  return w.text("S", "out");
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << "#VRML V2.0 utf8\n" << text;
+}
+
+TEST(ScriptBrowser, ItAnswersTheWorldsNameVersionSpeedRateAndUrl) {
+  ScriptWorld w(runner());
+  ASSERT_TRUE(w.ok()) << w.error();
+  EXPECT_EQ(run(w, "[Browser.getName(), Browser.getVersion(), Browser.getCurrentSpeed(),"
+                   " Browser.getCurrentFrameRate()].join(' ')"),
+            "LMVRML 0.10.0 0 0");
+  EXPECT_EQ(run(w, "Browser.getWorldURL()"), w.path("world.wrl"));
+  // A script whose node belongs to no world has no world to ask about.
+  CapturedMessages messages;
+  EXPECT_EQ(run(w, "kept = new SFNode('Script { eventIn SFBool go eventOut SFString name"
+                   " url \"javascript: function go() { name = Browser.getName(); }\" }');"
+                   "kept.go = true; kept.name"),
+            "");
+  EXPECT_EQ(joined(messages.errors), "JS_CallFunctionName(go) failed\n");
+}
+
+TEST(ScriptBrowser, CreateVrmlFromStringAnswersSFNodesWhoseRoutesKeepWorking) {
+  CapturedMessages messages;
+  ScriptWorld w(runner());
+  ASSERT_TRUE(w.ok()) << w.error();
+  EXPECT_EQ(run(w, "kept = Browser.createVrmlFromString("
+                   "'DEF P PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 10 0 0 ] } DEF T Transform { }"
+                   " ROUTE P.value_changed TO T.set_translation');"
+                   "kept.length + ' ' + (kept[0] instanceof SFNode) + ' ' + kept[1].translation"),
+            "2 true 0 0 0");
+  // The text's routes outlive the call that read it.
+  EXPECT_EQ(run(w, "kept[0].set_fraction = 0.5; kept[1].translation"), "5 0 0");
+  EXPECT_EQ(run(w, "Browser.createVrmlFromString('Transform {')"), "stopped");
+  ASSERT_EQ(messages.errors.size(), 2u);
+  EXPECT_EQ(messages.errors[0].rfind("Javascript: createVrmlFromString() failed: line 1: ", 0), 0u)
+      << messages.errors[0];
+  EXPECT_EQ(run(w, "Browser.createVrmlFromString()"), "stopped");
+  EXPECT_EQ(run(w, "Browser.createVrmlFromString(null)"), "stopped");
+}
+
+TEST(ScriptBrowser, CreateVrmlFromUrlSendsTheNodesToTheEventInAtOnce) {
+  CapturedMessages messages;
+  ScriptWorld w("DEF G Group { }\n" + runner("field SFNode g USE G"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  writeFile(w.path("part.wrl"), "Transform { } Shape { }");
+  EXPECT_EQ(run(w, "Browser.createVrmlFromURL('part.wrl', g, 'addChildren'); g.children.length"), "2");
+  EXPECT_EQ(run(w, "Browser.createVrmlFromURL(['missing.wrl', 'part.wrl'], g, 'addChildren'); g.children.length"),
+            "4");
+  EXPECT_TRUE(messages.errors.empty()) << joined(messages.errors);
+  EXPECT_EQ(run(w, "Browser.createVrmlFromURL('missing.wrl', g, 'addChildren')"), "stopped");
+  ASSERT_EQ(messages.errors.size(), 2u);
+  EXPECT_EQ(messages.errors[0].rfind("Javascript: createVrmlFromUrl() failed: ", 0), 0u) << messages.errors[0];
+  messages.errors.clear();
+  const struct {
+    const char* call;
+    std::vector<std::string> errors;
+  } kRefused[] = {
+      {"Browser.createVrmlFromURL('part.wrl', g)", {}},
+      {"Browser.createVrmlFromURL('part.wrl', null, 'addChildren')", {}},
+      {"Browser.createVrmlFromURL('part.wrl', 5, 'addChildren')",
+       {"jsvalToVrmlField: unhandled type (expected 6)\n", "5"}},
+      {"Browser.createVrmlFromURL('part.wrl', g, 7)", {}},
+      {"Browser.createVrmlFromURL(7, g, 'addChildren')", {"jsvalToVrmlField: unhandled type (expected 136)\n", "7"}},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.call);
+    messages.errors.clear();
+    EXPECT_EQ(run(w, c.call), "stopped");
+    // The function's own failure is reported after the conversion's.
+    ASSERT_EQ(messages.errors.size(), c.errors.size() + 1);
+    EXPECT_TRUE(std::equal(c.errors.begin(), c.errors.end(), messages.errors.begin()));
+  }
+  EXPECT_EQ(static_cast<const VrmlMFNode*>(w.node("G")->fieldValue("children"))->size(), 4);
+}
+
+TEST(ScriptBrowser, RoutesAddedAtRunTimeAreLiveAtOnceAndGoWhenDeleted) {
+  CapturedMessages messages;
+  ScriptWorld w("DEF P PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 10 0 0 ] }\n"
+                "DEF T Transform { }\n" +
+                runner("field SFNode p USE P field SFNode t USE T"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  EXPECT_EQ(run(w, "Browser.addRoute(p, 'value_changed', t, 'set_translation'); p.set_fraction = 0.5; t.translation"),
+            "5 0 0");
+  EXPECT_NE(std::find(messages.debug.begin(), messages.debug.end(),
+                      "addRoute(PositionInterpolator::P::value_changed, Transform::T::set_translation)\n"),
+            messages.debug.end());
+  EXPECT_EQ(run(w, "Browser.deleteRoute(p, 'value_changed', t, 'set_translation'); p.set_fraction = 1; t.translation"),
+            "5 0 0");
+  // A source node in no scope adds nothing, and that is no failure.
+  EXPECT_EQ(run(w, "Browser.addRoute(new SFNode('PositionInterpolator { }'), 'value_changed', t, 'translation')"),
+            "undefined");
+  for (const char* refused : {"Browser.addRoute(p, 'value_changed', t)", "Browser.addRoute(p, 1, t, 'set_translation')",
+                              "Browser.deleteRoute(p, 'value_changed', null, 'set_translation')",
+                              "Browser.addRoute(new SFNode('Group { }').children, 'x', t, 'y')"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(run(w, refused), "stopped");
+  }
+}
+
+TEST(ScriptBrowser, ReplaceWorldWaitsForTheNextTickAndBeatsALaterLoad) {
+  CapturedMessages messages;
+  ScriptWorld w(runner());
+  ASSERT_TRUE(w.ok()) << w.error();
+  writeFile(w.path("other.wrl"), "DEF Other Group { }");
+  EXPECT_EQ(run(w, "Browser.replaceWorld('not nodes'); 'went on'"), "went on");
+  EXPECT_EQ(joined(messages.errors), "jsvalToVrmlField: unhandled type (expected 134)\nnot nodes");
+  EXPECT_FALSE(w.scene().hasPendingRequest());
+  EXPECT_EQ(run(w, "Browser.replaceWorld(Browser.createVrmlFromString('Group { } Shape { }'));"
+                   "Browser.loadURL(['other.wrl']); 'asked'"),
+            "asked");
+  EXPECT_NE(w.node("S"), nullptr);  // nothing replaced yet
+  w.scene().tick();
+  const VrmlMFNode& top = w.scene().root().children();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_STREQ(top.element(0)->typeDecl()->name(), "Group");
+  EXPECT_EQ(w.node("S"), nullptr);
+  EXPECT_FALSE(w.scene().hasPendingRequest());
+}
+
+TEST(ScriptBrowser, LoadURLTakesAnArrayAndOnlyTheFirstRequestWaits) {
+  CapturedMessages messages;
+  ScriptWorld w(runner());
+  ASSERT_TRUE(w.ok()) << w.error();
+  writeFile(w.path("other.wrl"), "DEF Other Group { }");
+  writeFile(w.path("third.wrl"), "DEF Third Group { }");
+  EXPECT_EQ(run(w, "Browser.loadURL('other.wrl'); 'went on'"), "went on");
+  EXPECT_EQ(joined(messages.errors), "jsvalToVrmlField: unhandled type (expected 136)\nother.wrl");
+  EXPECT_FALSE(w.scene().hasPendingRequest());
+  EXPECT_EQ(run(w, "Browser.loadURL(['other.wrl'], ['target=x']); Browser.loadURL(['third.wrl']); 'asked'"), "asked");
+  w.scene().tick();
+  EXPECT_NE(w.node("Other"), nullptr);
+  EXPECT_EQ(w.node("Third"), nullptr);
+}
+
+TEST(ScriptBrowser, SetDescriptionShowsTheTextAsAnEngineMessage) {
+  CapturedMessages messages;
+  ScriptWorld w(runner());
+  ASSERT_TRUE(w.ok()) << w.error();
+  EXPECT_EQ(run(w, "Browser.setDescription('50% done'); Browser.setDescription(12)"), "undefined");
+  EXPECT_EQ(messages.infos, (std::vector<std::string>{"50% done", "12"}));
+  EXPECT_EQ(run(w, "Browser.setDescription()"), "stopped");
+}
+
+}  // namespace
