@@ -1,6 +1,5 @@
 // The handlers of the 38 host commands, in table order. Each is defined beside
-// the behaviour it drives; commands whose behaviour is not built yet answer
-// through commandNotAvailable.
+// the behaviour it drives.
 #ifndef LM_HOST_COMMANDS_H
 #define LM_HOST_COMMANDS_H
 

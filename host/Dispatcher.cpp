@@ -52,17 +52,6 @@ const CommandRow kCommands[] = {
 constexpr int kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 static_assert(kCommandCount == 38, "the command table has 38 rows");
 
-// The row of the innermost command being run. A command may run the poll,
-// whose window messages may call back into the module, so this is restored
-// when a nested dispatch returns or is ended by a host error.
-const CommandRow* gCurrentCommand = nullptr;
-
-struct CurrentCommandScope {
-  explicit CurrentCommandScope(const CommandRow* row) : saved_(gCurrentCommand) { gCurrentCommand = row; }
-  ~CurrentCommandScope() { gCurrentCommand = saved_; }
-  const CommandRow* saved_;
-};
-
 // Case-insensitive comparison of the first n characters.
 bool equalsIgnoringCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
@@ -78,7 +67,6 @@ bool equalsIgnoringCase(const char* a, const char* b, size_t n) {
 
 const CommandRow* commandTable() { return kCommands; }
 int commandCount() { return kCommandCount; }
-const CommandRow* currentCommand() { return gCurrentCommand; }
 
 CommandMatch matchCommand(const char* name, const CommandRow** row) {
   const size_t length = std::strlen(name);
@@ -128,11 +116,5 @@ void dispatchCommand(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[])
     case CommandMatch::Found:
       break;
   }
-  const CurrentCommandScope scope(row);
   row->handler(nlhs, plhs, nrhs, prhs);
-}
-
-void commandNotAvailable(int, nxArray*[], int, const nxArray*[]) {
-  const CommandRow* row = currentCommand();
-  nuxErrMsgIdAndTxt("", lm::kMsgNotAvailable, row ? row->name : "?");
 }

@@ -25,19 +25,11 @@ enum class CommandMatch { Found, Ambiguous, NotFound };
 // is set when Found.
 CommandMatch matchCommand(const char* name, const CommandRow** row);
 
-// The row being run by the innermost dispatch (null outside a command), so a
-// handler can name its command in messages.
-const CommandRow* currentCommand();
-
 // True when the call is a command (it then runs dispatchCommand); false when it
 // is the simulation block's set-up in command-line form.
 bool routeHostCall(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]);
 
 // Finds the command named by input 1 and calls its handler.
 void dispatchCommand(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]);
-
-// The handler of commands whose behaviour is not built yet: raises
-// "Command '%s' is not available yet." with the command's name.
-[[noreturn]] void commandNotAvailable(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]);
 
 #endif  // LM_HOST_DISPATCHER_H

@@ -47,6 +47,13 @@ int truncatedCoordinate(double v, int lo, int hi) {
 
 }  // namespace
 
+void figureRectFromArray(const double* values, int* x, int* y, int* width, int* height) {
+  *x = truncatedCoordinate(values[0], -kMaxFigureSide, kMaxFigureSide);
+  *y = truncatedCoordinate(values[1], -kMaxFigureSide, kMaxFigureSide);
+  *width = truncatedCoordinate(values[2], 1, kMaxFigureSide);
+  *height = truncatedCoordinate(values[3], 1, kMaxFigureSide);
+}
+
 void installFigureHost() {
   ViewerWX::setHost(&gFigureHost);
   VrmlScene::setFigureDeleter(deleteFigure);
@@ -102,11 +109,8 @@ LM_COMMAND(cmdViewScene) {
   checkArguments(nlhs, nrhs, prhs, 1, "dd");
   if (nxGetNumberOfElements(prhs[2]) != 4) nuxErrMsgTxt("Position must be a 4-element vector.");
   VrmlScene* world = getWorldArg(prhs[1]);
-  const double* p = nxGetPr(prhs[2]);
-  const int x = truncatedCoordinate(p[0], -kMaxFigureSide, kMaxFigureSide);
-  const int y = truncatedCoordinate(p[1], -kMaxFigureSide, kMaxFigureSide);
-  const int width = truncatedCoordinate(p[2], 1, kMaxFigureSide);
-  const int height = truncatedCoordinate(p[3], 1, kMaxFigureSide);
+  int x, y, width, height;
+  figureRectFromArray(nxGetPr(prhs[2]), &x, &y, &width, &height);
 
   auto* figure = new ViewerWX(world, wxPoint(x, y), wxSize(width, height), ViewerWX::kHostFeatures);
   const FigureRegistry::Id id = figureRegistry().add(figure);

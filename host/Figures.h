@@ -34,4 +34,9 @@ void deleteFigure(Viewer* viewer);
 // The same without DeleteFcn (LMX3RemoveView).
 void removeFigure(Viewer* viewer);
 
+// A screen rectangle for a figure's view from four host numbers (x, y,
+// width, height), each truncated toward zero and kept within what a window
+// and a GL viewport can be (sides at least 1).
+void figureRectFromArray(const double* values, int* x, int* y, int* width, int* height);
+
 #endif  // LM_HOST_FIGURES_H

@@ -51,7 +51,6 @@ inline constexpr const char* kMsgInvalidFigure = "Invalid figure.";
 inline constexpr const char* kMsgInvalidNode = "Invalid node.";
 inline constexpr const char* kMsgSwitchValue = "Values for switches must be 'on' or 'off'.";
 inline constexpr const char* kMsgCantInitialize = "Cannot initialize wxWindows library.";
-inline constexpr const char* kMsgNotAvailable = "Command '%s' is not available yet.";
 
 }  // namespace lm
 

@@ -7,6 +7,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <cstdlib>
 #include <memory>
@@ -126,6 +127,12 @@ bool wxRunning() { return state().started; }
 void pumpEvents() {
   if (!state().started || !wxTheApp) return;
   for (int i = 0; i < kMaxDispatchesPerPump && wxTheApp->Pending(); ++i) wxTheApp->Dispatch();
+  // GTK paints an invalidated window at its next frame-clock tick, not as a
+  // pending message: the paints the pump promises are delivered here, so
+  // that a poll draws what it asked to draw (a recorded frame per clock
+  // step, a figure redrawn by DrawNow).
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown()) w->Update();
   for (int i = 0; i < kMaxIdleRoundsPerPump && wxTheApp->ProcessIdle(); ++i) {
   }
 }

@@ -22,10 +22,11 @@ void cleanupWx();
 // Whether startWx succeeded and cleanupWx has not run since.
 bool wxRunning();
 
-// Dispatches every pending window message of the thread, then runs idle
-// processing (deferred window deletions, queued calls) until it asks for no
-// more. Either loop is bounded, so a window that keeps asking cannot hold the
-// host's thread. Does nothing before startWx.
+// Dispatches every pending window message of the thread, paints the windows
+// waiting for a paint, then runs idle processing (deferred window deletions,
+// queued calls) until it asks for no more. Either loop is bounded, so a
+// window that keeps asking cannot hold the host's thread. Does nothing
+// before startWx.
 void pumpEvents();
 
 // What the poll timer runs. It must not throw: it runs from inside the

@@ -1,6 +1,8 @@
 // Figures as the host sees them, where an lmhost program cannot reach: the
 // window manager's close request while the host waits, DeleteFcn and the
-// callback figure, and a figure that removes itself from its own callback.
+// callback figure, a figure that removes itself from its own callback, the
+// figure's commands running their callbacks in the host's language, and a
+// 2-D recording made through the figure's recording commands.
 // Start-up runs once per process (CTest runs every test in its own).
 #include "HostCall.h"
 
@@ -8,14 +10,18 @@
 #include "host/Registries.h"
 #include "host/WindowSystem.h"
 #include "viewer/wx/ViewerWX.h"
+#include "viewer/wx/ViewerWXIds.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/menu.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +174,132 @@ TEST(FigureCommands, ArgumentErrorsAndShutDownWithFiguresLeft) {
   kaldor::runExitHooks();
   EXPECT_TRUE(figureRegistry().empty());
   EXPECT_FALSE(wxRunning());
+}
+
+nxArray* rowOf(std::initializer_list<double> values) {
+  nxArray* a = nxCreateDoubleMatrix(1, values.size(), nxREAL);
+  std::copy(values.begin(), values.end(), nxGetPr(a));
+  return a;
+}
+
+void setProperty(double figure, const char* name, nxArray* value) {
+  const HostCallResult r = callLm(0, {text("SetFigureProperty"), number(figure), text(name), value});
+  EXPECT_FALSE(r.raised) << name << ": " << r.message;
+}
+
+std::string property(double figure, const char* name) {
+  const HostCallResult r = callLm(1, {text("GetFigureProperty"), number(figure), text(name)});
+  if (r.raised || !r.outputs[0]) return "error: " + r.message;
+  char* value = nxArrayToString(r.outputs[0]);
+  const std::string out = value ? value : "";
+  nxFree(value);
+  return out;
+}
+
+void menuCommand(double figure, int item) {
+  wxCommandEvent e(wxEVT_MENU, item);
+  figureById(figure)->GetEventHandler()->ProcessEvent(e);
+}
+
+// Host functions of a test, removed again when it ends.
+struct HostFunctions {
+  explicit HostFunctions(std::initializer_list<std::pair<std::string, kaldor::HostFunction>> functions) {
+    for (const auto& [name, fn] : functions) {
+      kaldor::registerFunction(name, fn);
+      names.push_back(name);
+    }
+  }
+  ~HostFunctions() {
+    for (const std::string& name : names) kaldor::registerFunction(name, nullptr);
+  }
+  std::vector<std::string> names;
+};
+
+TEST(FigureCommands, SimulationCommandsRunTheirCallbacksInTheHostLanguage) {
+  startModule();
+  kaldor::Interpreter host(nuxFunction);
+  host.installHostFunctions();  // "lmevalinbase" runs in this workspace
+  const double id = openWorldInFigure();
+  setProperty(id, "SimStatus", text("paused"));
+  setProperty(id, "SimContinueFcn", text("continued = lmqfunc('GetCallbackFigure');"));
+  setProperty(id, "SimPauseFcn", text("nosuchfunction(1)"));
+
+  menuCommand(id, viewer_id::kSimStartPause);
+  ASSERT_NE(host.variable("continued"), nullptr);
+  EXPECT_EQ(nxGetScalar(host.variable("continued")), id);  // the callback's own figure
+  EXPECT_EQ(property(id, "SimStatus"), "running");
+  EXPECT_EQ(figureById(id)->menuBar()->GetLabel(viewer_id::kSimStartPause), "Pause\tCtrl+T");
+
+  // A failing callback comes back to the figure, which goes on.
+  menuCommand(id, viewer_id::kSimStartPause);
+  EXPECT_EQ(property(id, "SimStatus"), "paused");
+  EXPECT_EQ(answer(callLm(1, {text("GetCallbackFigure")})), 0);
+  kaldor::runExitHooks();
+}
+
+TEST(FigureCommands, ATwoDimensionalRecordingOfFiftyFramesCapturesEachViewInOrder) {
+  startModule();
+  kaldor::Interpreter host(nuxFunction);
+  host.installHostFunctions();
+  // What the default recording callbacks call: the callback figure, and a
+  // recorder that captures every frame.
+  std::vector<std::string> phases;
+  std::vector<HostCallResult> frames;
+  HostFunctions recorder({
+      {"lmgcbf", [](int, nxArray* plhs[], int, nxArray*[]) {
+         plhs[0] = nxDuplicateArray(callLm(1, {text("GetCallbackFigure")}).outputs[0]);
+       }},
+      {"lmrecordcallback", [&](int, nxArray*[], int, nxArray* prhs[]) {
+         char* phase = nxArrayToString(prhs[1]);
+         phases.push_back(phase);
+         if (phases.back() == "Frame")
+           frames.push_back(callLm(1, {text("CaptureFigure"), nxDuplicateArray(prhs[0])}));
+         nxFree(phase);
+       }},
+  });
+
+  const HostCallResult world = callLm(1, {text("LMX3LoadScene"), text(kWorld.c_str())});
+  const double w = answer(world);
+  ASSERT_FALSE(callLm(0, {text("LMX3SceneOpen"), number(w)}).raised);
+  const HostCallResult figure = callLm(1, {text("LMX3ViewScene"), number(w), rowOf({20, 30, 600, 100})});
+  const double id = answer(figure);
+  setProperty(id, "Record2D", text("on"));
+  const auto showStep = [&](int step) {
+    nxArray* colour = rowOf({step * 5 / 255.0, 0, 0});
+    callLm(0, {text("LMX3SetField"), number(w), cellOf({text("Mat")}), cellOf({text("emissiveColor")}),
+               cellOf({colour})});
+    callLm(0, {text("SetSceneProperty"), number(w), text("Time"), number(step)});
+    callLm(0, {text("DrawNow")});
+  };
+
+  showStep(0);
+  menuCommand(id, viewer_id::kStartRecording);  // asks for the first frame
+  callLm(0, {text("DrawNow")});
+  EXPECT_TRUE(figureById(id)->sizeLocked());
+  for (int step = 1; step < 50; ++step) showStep(step);  // every clock change asks for one
+  menuCommand(id, viewer_id::kStopRecording);
+  callLm(0, {text("DrawNow")});
+
+  ASSERT_EQ(frames.size(), 50u);
+  EXPECT_EQ(phases.front(), "Start");
+  EXPECT_EQ(phases.back(), "Stop");
+  EXPECT_EQ(phases.size(), 52u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(frames[i].raised) << frames[i].message;
+    const nxArray* image = frames[i].outputs[0];
+    ASSERT_EQ(nxGetNumberOfDimensions(image), 3u);
+    EXPECT_EQ(nxGetDimensions(image)[0], 3u);
+    EXPECT_EQ(nxGetDimensions(image)[1], 600u);
+    EXPECT_EQ(nxGetDimensions(image)[2], 100u);
+    // The red of the view's centre pixel is the step's colour.
+    const auto* pixels = static_cast<const unsigned char*>(nxGetData(image));
+    const int red = pixels[(50 * 600 + 300) * 3];
+    EXPECT_NEAR(red, int(i) * 5, 1);
+  }
+  EXPECT_FALSE(figureById(id)->sizeLocked());
+  EXPECT_FALSE(figureById(id)->record2DActive());
+  kaldor::runExitHooks();
 }
 
 }  // namespace

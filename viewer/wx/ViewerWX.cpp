@@ -1,22 +1,31 @@
 #include "viewer/wx/ViewerWX.h"
 
 #include "viewer/core/ViewerInputEvent.h"
+#include "viewer/wx/CreateViewpointDialog.h"
+#include "viewer/wx/RecordSettingsDialog.h"
+#include "viewer/wx/ViewerUserDialogs.h"
 #include "viewer/wx/ViewerGLCanvas.h"
 #include "viewer/wx/ViewerWXArt.h"
 #include "viewer/wx/ViewerWXIds.h"
 #include "vrml/fields/VrmlFields.h"
+#include "vrml/math/Quatd.h"
 #include "vrml/nodes/base/VrmlNodeCasts.h"
 #include "vrml/nodes/bindable/VrmlNodeNavigationInfo.h"
 #include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
+#include "vrml/nodes/grouping/VrmlNodeTransform.h"
 #include "vrml/scene/VrmlScene.h"
 #include "vrml/system/System.h"
 
 #include <wx/accel.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/control.h>
 #include <wx/cursor.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -25,10 +34,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 namespace id = viewer_id;
@@ -53,6 +64,9 @@ constexpr double kMaxZoom = 1000.0;
 // Navigation panel buttons that show a state.
 constexpr int kButtonWalk = 15, kButtonExamine = 16, kButtonFly = 17, kButtonWireframe = 18,
               kButtonHeadlight = 19;
+constexpr double kPi = 3.14159265358979323846;
+// The filter of the world file dialogs.
+constexpr const char* kVrmlFilter = "VRML Files (*.wrl)|*.wrl|All files (*.*)|*.*";
 // setCanvasScreenRect's attempts: a window manager may adjust each request.
 constexpr int kPlacementAttempts = 4;
 // How long (in rounds of about a millisecond) a relayout waits for the
@@ -66,6 +80,9 @@ wxString toWx(const std::string& text) {
   if (s.empty() && !text.empty()) s = wxString::From8BitData(text.c_str());
   return s;
 }
+
+// The window system's text as world text (UTF-8).
+std::string fromWx(const wxString& text) { return std::string(text.utf8_str()); }
 
 wxString printfText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 wxString printfText(const char* fmt, ...) {
@@ -386,7 +403,7 @@ void ViewerWX::restoreStateAfterReload() {
 }
 
 void ViewerWX::recordingStarted() {
-  if (record2D_) record2DFrameDue_ = true;
+  requestRecordedFrame();
   if (featureFlags_ & kFeatureRecording) {
     toolbar_->ToggleTool(id::kRecordToggle, true);
     enableMenuItem(id::kStartRecording, false);
@@ -404,8 +421,14 @@ void ViewerWX::recordingStopped() {
   }
 }
 
-void ViewerWX::recordingTick() {
-  if (record2D_) record2DFrameDue_ = true;
+void ViewerWX::recordingTick() { requestRecordedFrame(); }
+
+void ViewerWX::requestRecordedFrame() {
+  if (!record2D_) return;
+  record2DFrameDue_ = true;
+  // Frames are taken by the redraws: a world that did not change would not
+  // draw, and its recording would lose the frames of its still moments.
+  requestRedraw();
 }
 
 void ViewerWX::timeChanged() { updateTimeField(); }
@@ -898,11 +921,13 @@ void ViewerWX::onCommand(wxCommandEvent& event) {
       setLocalCamera(c);
       break;
     }
-    default:
-      // Open, Reload, Save As, the viewpoint dialogs and the recording
-      // parameters come with the window's dialogs.
-      event.Skip();
-      break;
+    case id::kOpen: openFile(); break;
+    case id::kReload: reloadWorld(); break;
+    case id::kSaveAs: saveWorldAs(); break;
+    case id::kCreateViewpoint: createViewpoint(); break;
+    case id::kRemoveViewpoint: removeViewpoint(); break;
+    case id::kRecordingParameters: editRecordingParameters(); break;
+    default: event.Skip(); break;
   }
 }
 
@@ -968,6 +993,133 @@ void ViewerWX::panelButton(int button) {
       break;
     default: break;
   }
+}
+
+// ===== Commands that ask the user =====
+
+void ViewerWX::reportError(const char* message, const char* caption) {
+  ViewerUserDialogs::current().messageBox(message, caption, wxOK | wxICON_ERROR, this);
+}
+
+void ViewerWX::openFile() {
+  // Figures the host makes have no Open item: the file is chosen and left.
+  ViewerUserDialogs::current().chooseFile(this, "Open VRML file...", kVrmlFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+}
+
+void ViewerWX::reloadWorld() {
+  // A world that is not open has nothing to read again; reading it would
+  // fill a world the host counts as empty.
+  VrmlScene* world = scene();
+  if (world && world->isOpen() && !world->reload())
+    reportError("Could not re-read the world file.", "Error reading file");
+  rebuildViewpointMenu();
+}
+
+void ViewerWX::saveWorldAs() {
+  VrmlScene* world = scene();
+  if (!world) return;
+  const wxString path = ViewerUserDialogs::current().chooseFile(this, "Save VRML World As...", kVrmlFilter,
+                                                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (path.empty()) return;
+  if (!world->save(path.fn_str())) reportError("Error writing VRML file.", "Error writing file");
+}
+
+void ViewerWX::createViewpoint() {
+  VrmlScene* world = scene();
+  if (!world) return;
+  VrmlNodeViewpoint* current = currentViewpoint();
+  CreateViewpointDialog dialog(this, !current || !current->enclosingTransform());
+  if (ViewerUserDialogs::current().showModal(dialog) != wxID_OK) return;
+
+  // The new viewpoint reproduces the present view, zoom included, as seen
+  // from where it is placed: beside the current one, the camera goes into
+  // the frame of that transform's children.
+  auto* transform =
+      dialog.isSiblingPlacement() && current ? dynamic_cast<VrmlNodeTransform*>(current->enclosingTransform()) : nullptr;
+  CameraState c = getWorldCamera();
+  if (transform) {
+    Mat4d worldToLocal;
+    transform->worldToLocalMatrix(worldToLocal);
+    c.transform(worldToLocal);
+  }
+  Quatd rotation;
+  rotation.setFromMatrix(c.lookAtMatrix());
+  Vec3d axis;
+  double angle = 0.0;
+  rotation.toAxisAngle(axis, angle);
+  // The renderer's field of view under a zoom, as a zoom-free one.
+  double f = current ? current->fieldOfView().get() : kDefaultFieldOfView;
+  if (!(f > 0.0 && f < kPi)) f = kDefaultFieldOfView;
+  const double fieldOfView = std::atan2(std::sin(f), c.zoomFactor() * std::cos(f));
+
+  VrmlNodeViewpoint* viewpoint = new VrmlNodeViewpoint(nullptr);
+  viewpoint->retain();
+  const std::string name = dialog.getNameText();
+  const VrmlSFString description(name.c_str());
+  const VrmlSFVec3f position(float(c.position().x()), float(c.position().y()), float(c.position().z()));
+  const VrmlSFRotation orientation(float(axis.x()), float(axis.y()), float(axis.z()), float(angle));
+  const VrmlSFFloat fov(static_cast<float>(fieldOfView));
+  viewpoint->assignField("description", &description);
+  viewpoint->assignField("position", &position);
+  viewpoint->assignField("orientation", &orientation);
+  viewpoint->assignField("fieldOfView", &fov);
+  viewpoint->assignDefName(dialog.getDefName().c_str(), world->scope());
+  // The group gives the viewpoint the world and its enclosing transform.
+  VrmlNode* const added[1] = {viewpoint};
+  (transform ? static_cast<VrmlNodeGroup&>(*transform) : world->root()).addChildren(VrmlMFNode(1, added));
+  if (dialog.jumpImmediately()) goToViewpoint(viewpoint);
+  world->root().markChanged();
+  rebuildViewpointMenu();
+  viewpoint->release();
+}
+
+void ViewerWX::removeViewpoint() {
+  VrmlNodeViewpoint* current = currentViewpoint();
+  VrmlScene* world = scene();
+  ViewerUserDialogs& ask = ViewerUserDialogs::current();
+  if (!current || !world) {
+    ask.messageBox("No viewpoint is currently selected.", "No viewpoint", wxOK | wxICON_INFORMATION, this);
+    return;
+  }
+  if (ask.messageBox("Do you want to remove the current viewpoint?", "Confirm viewpoint removal",
+                     wxOK | wxCANCEL | wxICON_QUESTION, this) != wxOK)
+    return;
+  leaveViewpoint();
+  world->removeNode(current);
+  rebuildViewpointMenu();
+}
+
+void ViewerWX::editRecordingParameters() {
+  VrmlScene* world = scene();
+  if (!world) return;
+  RecordSettingsDialog dialog(this, world->recordStart(), world->recordStop(), toWx(world->recordPattern()),
+                              toWx(record2DFileName_));
+  dialog.setScheduled(world->recordScheduled());
+  dialog.vrmlCheckBox()->SetValue(world->recordToFile());
+  dialog.aviCheckBox()->SetValue(record2D_);
+  dialog.qualityControl()->SetValue(record2DCompressQuality_);
+  // The stored method names the three fixed choices; any other text is a
+  // codec of the user's.
+  static const char* const kMethods[] = {"none", "auto", "auto_lossless"};
+  const auto method = std::find(std::begin(kMethods), std::end(kMethods), record2DCompressMethod_);
+  if (method != std::end(kMethods)) {
+    dialog.setCompressionIndex(int(method - std::begin(kMethods)));
+  } else {
+    dialog.setCompressionIndex(RecordSettingsDialog::kUserDefined);
+    dialog.setCodecName(toWx(record2DCompressMethod_));
+  }
+  if (ViewerUserDialogs::current().showModal(dialog) != wxID_OK) return;
+
+  world->setRecordScheduled(dialog.isScheduled());
+  world->setRecordInterval(dialog.startTime(), dialog.stopTime());
+  world->setRecordToFile(dialog.vrmlCheckBox()->IsChecked());
+  world->setRecordFilePattern(fromWx(dialog.getVrmlFileName()).c_str());
+  record2D_ = dialog.aviCheckBox()->IsChecked();
+  record2DFileName_ = fromWx(dialog.getAviFileName());
+  record2DCompressQuality_ = dialog.qualityControl()->GetValue();
+  const int choice = dialog.compressionIndex();
+  record2DCompressMethod_ = choice < RecordSettingsDialog::kUserDefined ? kMethods[choice]
+                                                                        : fromWx(dialog.getCodecName());
 }
 
 // ===== What the canvas asks =====

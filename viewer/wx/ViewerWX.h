@@ -173,6 +173,9 @@ public:
   unsigned char* captureImage(unsigned char* buffer, int* size, bool withAlpha);
   void rebuildViewpointMenu();
   void updateStatusBar();
+  // How menus, the status bar and the host name a viewpoint: its
+  // description, or "_untitled_N" with its 1-based place in the world.
+  std::string viewpointLabel(const VrmlNodeViewpoint* viewpoint) const;
   void lockWindowSize();
   void unlockWindowSize();
 
@@ -243,7 +246,6 @@ private:
   void enableMenuItem(int id, bool enabled);
   // The label of a world's text in a menu: no mnemonics, no accelerator.
   static wxString menuLabel(const std::string& text);
-  std::string viewpointLabel(const VrmlNodeViewpoint* viewpoint) const;
 
   // The mode the current NavigationInfo's first type names, if any.
   void followNavigationType();
@@ -258,6 +260,17 @@ private:
   void panelButton(int id);
   void zoomBy(double factor);
   void runCallback(const char* property);
+  // With 2-D recording on: the next redraw takes a frame, and one comes.
+  void requestRecordedFrame();
+  // The commands that ask the user (through ViewerUserDialogs).
+  void openFile();
+  void reloadWorld();
+  void saveWorldAs();
+  void createViewpoint();
+  void removeViewpoint();
+  void editRecordingParameters();
+  // A message box on this window with OK and an error icon.
+  void reportError(const char* message, const char* caption);
 
   int featureFlags_;
   bool showNavZones_ = false;

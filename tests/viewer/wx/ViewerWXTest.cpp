@@ -4,22 +4,30 @@
 // controls, keyboard navigation, capture and shared GL objects.
 #include "viewer/wx/ViewerWX.h"
 
+#include "ScriptedDialogs.h"
 #include "host/WindowSystem.h"
+#include "viewer/wx/RecordSettingsDialog.h"
 #include "viewer/wx/ViewerGLCanvas.h"
 #include "viewer/wx/ViewerWXIds.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -41,6 +49,7 @@ public:
   }
   ~WorldFile() { std::remove(path_.c_str()); }
   const std::string& path() const { return path_; }
+  void rewrite(const std::string& body) const { std::ofstream(path_) << "#VRML V2.0 utf8\n" << body; }
 
 private:
   std::string path_;
@@ -94,6 +103,13 @@ protected:
       f->canvas()->OnKeyDown(e);
     else
       f->canvas()->OnKeyUp(e);
+  }
+
+  static void chooseInCombo(wxComboBox* combo, int index) {
+    combo->SetSelection(index);
+    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
+    e.SetInt(index);
+    combo->GetEventHandler()->ProcessEvent(e);
   }
 
   std::vector<std::unique_ptr<WorldFile>> files_;
@@ -347,6 +363,232 @@ TEST_F(ViewerWXTest, TwoDimensionalRecordingRunsItsCallbacksFromTheRedraws) {
   world->stopRecording();
   f->redraw();
   EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ViewerWXTest, CallbackAndHelpCommandsGoToTheHost) {
+  RecordingHost host;
+  ViewerWX::setHost(&host);
+  ViewerWX* f = figure(openWorld(""), 0, 0, 400, 200);
+  const struct {
+    int command;
+    const char* call;  // null: none
+  } kCases[] = {
+      {id::kNewWindow, "CreateFigureFcn"}, {id::kOpenInEditor, "StartEditorFcn"},
+      {id::kSimStop, "SimStopFcn"},        {id::kBlockParameters, "BlockParametersFcn"},
+      {id::kBrowseHelp, "help lm_viewer"}, {id::kConnectToServer, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    host.calls.clear();
+    command(f, c.command);
+    EXPECT_EQ(host.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(ViewerWXTest, ModeSpeedPanelAndSwitchCommandsKeepTheirStateInTheFigure) {
+  VrmlScene* world = openWorld("DEF N NavigationInfo { speed 2 }\n");
+  world->navigationInfoStack().bindNode(world->findNodeByName("N"));
+  ViewerWX* f = figure(world, 0, 0, 480, 300);
+  wxMenuBar* bar = f->menuBar();
+
+  const char* kModes[] = {"Walk", "Examine", "Fly"};
+  for (int mode = 1; mode <= 3; ++mode) {
+    command(f, id::kMethodMenu + mode);
+    EXPECT_EQ(f->navigationMode(), mode);
+    EXPECT_TRUE(bar->IsChecked(id::kMethodMenu + mode));
+    EXPECT_EQ(f->navModeCombo()->GetValue(), kModes[mode - 1]);
+    EXPECT_EQ(f->statusBar()->GetStatusText(2), kModes[mode - 1]);
+  }
+  chooseInCombo(f->navModeCombo(), 0);
+  EXPECT_EQ(f->navigationMode(), ViewerOpenGL::kNavWalk);
+
+  const double kFactors[] = {0.04, 0.2, 1, 5, 25};
+  for (int step = 0; step < 5; ++step) {
+    command(f, id::kSpeedFirst + step);
+    EXPECT_EQ(f->navSpeed(), step);
+    EXPECT_TRUE(bar->IsChecked(id::kSpeedFirst + step));
+    EXPECT_DOUBLE_EQ(f->translationSpeed(), 2 * kFactors[step]);
+    EXPECT_DOUBLE_EQ(f->navigationSpeed(), 2 * kFactors[step]);
+  }
+  f->setNavigationSpeed(5);  // no such step
+  EXPECT_EQ(f->navSpeed(), 4);
+
+  // The state a check item reports is the one taken, whatever the menu
+  // showed before.
+  for (int item = id::kToggleFirst; item <= id::kToggleLast; ++item) {
+    const int toggle = item - id::kToggleFirst;
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(item);
+      command(f, item, on);
+      EXPECT_EQ(f->getToggle(toggle), on);
+      EXPECT_EQ(bar->IsChecked(item), on);
+    }
+  }
+  command(f, id::kNavZones, 1);
+  EXPECT_TRUE(f->getToggle(ViewerWX::kNavZones));
+  EXPECT_TRUE(bar->IsChecked(id::kNavZones));
+  command(f, id::kCameraBound, 0);
+  EXPECT_FALSE(f->cameraBound());
+  EXPECT_FALSE(bar->IsChecked(id::kCameraBound));
+  command(f, id::kCameraBound, 1);
+  EXPECT_TRUE(f->cameraBound());
+
+  const int kStrips[] = {0, 0, 0, ViewerWX::kHalfbarHeight, ViewerWX::kBarHeight};
+  for (int mode = 0; mode < 5; ++mode) {
+    command(f, id::kPanelFirst + mode);
+    EXPECT_EQ(f->navPanelMode(), mode);
+    EXPECT_EQ(f->stripHeight(), kStrips[mode]);
+    EXPECT_TRUE(bar->IsChecked(id::kPanelFirst + mode));
+  }
+}
+
+TEST_F(ViewerWXTest, ZoomCommandsScaleTheCameraWithinItsBounds) {
+  ViewerWX* f = figure(openWorld(""), 0, 0, 320, 200);
+  command(f, id::kZoomIn);
+  EXPECT_DOUBLE_EQ(f->camera().zoomFactor(), 1.5);
+  command(f, id::kZoomOut);
+  command(f, id::kZoomOut);
+  EXPECT_DOUBLE_EQ(f->camera().zoomFactor(), 1.5 * 0.6666666666666666 * 0.6666666666666666);
+  command(f, id::kZoomNormal);
+  EXPECT_EQ(f->camera().zoomFactor(), 1);
+  CameraState c = f->camera();
+  f->setLocalCamera(c.setZoomFactor(900));
+  command(f, id::kZoomIn);
+  EXPECT_EQ(f->camera().zoomFactor(), 1000);
+  f->setLocalCamera(c.setZoomFactor(0.0012));
+  command(f, id::kZoomOut);
+  EXPECT_EQ(f->camera().zoomFactor(), 0.001);
+
+  f->saveViewState();
+  f->moveForward(3);
+  command(f, id::kUndoMove);
+  EXPECT_EQ(f->camera().position().z(), c.position().z());
+}
+
+TEST_F(ViewerWXTest, RecordCommandsStartAndStopTheWorldsRecording) {
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 0, 0, 320, 200);
+  command(f, id::kStartRecording);
+  EXPECT_TRUE(world->recording());
+  EXPECT_TRUE(f->toolBar()->GetToolState(id::kRecordToggle));
+  EXPECT_TRUE(f->menuBar()->IsEnabled(id::kStopRecording));
+  command(f, id::kStopRecording);
+  EXPECT_FALSE(world->recording());
+  EXPECT_FALSE(f->toolBar()->GetToolState(id::kRecordToggle));
+  command(f, id::kRecordToggle);
+  EXPECT_TRUE(world->recording());
+  command(f, id::kRecordToggle);
+  EXPECT_FALSE(world->recording());
+  EXPECT_FALSE(f->menuBar()->IsEnabled(id::kStopRecording));
+}
+
+TEST_F(ViewerWXTest, FileCommandsReadAndWriteTheWorldThroughTheUsersFiles) {
+  ScriptedDialogs user;
+  VrmlScene* world = openWorld("DEF A Transform { }\n");
+  const WorldFile& file = *files_.back();
+  ViewerWX* f = figure(world, 0, 0, 320, 200);
+  const std::string filter = "VRML Files (*.wrl)|*.wrl|All files (*.*)|*.*";
+
+  command(f, id::kOpen);
+  ASSERT_EQ(user.fileQuestions.size(), 1u);
+  EXPECT_EQ(user.fileQuestions[0].title, "Open VRML file...");
+  EXPECT_EQ(user.fileQuestions[0].text, filter);
+  EXPECT_EQ(user.fileQuestions[0].style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+
+  // Save As writes the world where the user says, and it reads back.
+  const WorldFile saved("");
+  user.files = {saved.path(), ""};
+  command(f, id::kSaveAs);
+  EXPECT_EQ(user.fileQuestions[1].title, "Save VRML World As...");
+  EXPECT_EQ(user.fileQuestions[1].style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  VrmlScene copy(saved.path().c_str());
+  copy.open();
+  EXPECT_NE(copy.findNodeByName("A"), nullptr);
+  command(f, id::kSaveAs);  // cancelled: nothing written, nothing said
+  EXPECT_TRUE(user.boxes.empty());
+  user.files = {"/nonexistent/dir/world.wrl"};
+  command(f, id::kSaveAs);
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].text, "Error writing VRML file.");
+  EXPECT_EQ(user.boxes[0].title, "Error writing file");
+  EXPECT_EQ(user.boxes[0].style, wxOK | wxICON_ERROR);
+
+  // Reload reads the file again; a file that went keeps the world shown.
+  file.rewrite("DEF B Transform { }\n");
+  command(f, id::kReload);
+  EXPECT_NE(world->findNodeByName("B"), nullptr);
+  EXPECT_EQ(user.boxes.size(), 1u);
+  std::remove(file.path().c_str());
+  command(f, id::kReload);
+  ASSERT_EQ(user.boxes.size(), 2u);
+  EXPECT_EQ(user.boxes[1].text, "Could not re-read the world file.");
+  EXPECT_EQ(user.boxes[1].title, "Error reading file");
+  EXPECT_NE(world->findNodeByName("B"), nullptr);
+}
+
+TEST_F(ViewerWXTest, RecordingParametersGoBetweenTheDialogAndTheWorldAndFigure) {
+  ScriptedDialogs user;
+  VrmlScene* world = openWorld("");
+  ViewerWX* f = figure(world, 0, 0, 320, 200);
+  world->setRecordScheduled(true);
+  world->setRecordInterval(1, 5);
+  world->setRecordToFile(true);
+  f->setRecord2DCompressMethod("xvid");
+  f->setRecord2DCompressQuality(40);
+
+  user.fillIn = [&](wxDialog& dialog) {
+    auto& d = dynamic_cast<RecordSettingsDialog&>(dialog);
+    EXPECT_TRUE(d.isScheduled());
+    EXPECT_TRUE(d.vrmlCheckBox()->IsChecked());
+    EXPECT_FALSE(d.aviCheckBox()->IsChecked());
+    EXPECT_EQ(d.qualityControl()->GetValue(), 40);
+    EXPECT_EQ(d.compressionIndex(), RecordSettingsDialog::kUserDefined);
+    EXPECT_EQ(d.getCodecName(), "xvid");
+    EXPECT_EQ(d.getVrmlFileName(), "%f_anim_%n.wrl");
+    EXPECT_EQ(d.getAviFileName(), "%f_anim_%n.avi");
+    EXPECT_EQ(d.startControl()->GetValue(), "1");
+    EXPECT_EQ(d.stopControl()->GetValue(), "5");
+    d.startControl()->SetValue("INF");
+    d.stopControl()->SetValue("1e3");
+    d.aviCheckBox()->SetValue(true);
+    d.setCompressionIndex(RecordSettingsDialog::kLossless);
+    d.qualityControl()->SetValue(90);
+    d.vrmlFileControl()->SetValue("rec.wrl");
+    d.aviFileControl()->SetValue("out.avi");
+    return ScriptedDialogs::press(d, wxID_OK);
+  };
+  command(f, id::kRecordingParameters);
+  ASSERT_EQ(user.dialogsShown, 1);
+  EXPECT_EQ(world->recordStart(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(world->recordStop(), 1000);
+  EXPECT_TRUE(world->recordScheduled());
+  EXPECT_TRUE(world->recordToFile());
+  EXPECT_EQ(world->recordPattern(), "rec.wrl");
+  EXPECT_TRUE(f->record2D());
+  EXPECT_EQ(f->record2DFileName(), "out.avi");
+  EXPECT_EQ(f->record2DCompressMethod(), "auto_lossless");
+  EXPECT_EQ(f->record2DCompressQuality(), 90);
+
+  // The fixed methods come back as their entries; Cancel changes nothing.
+  const struct {
+    const char* method;
+    int index;
+  } kMethods[] = {{"none", 0}, {"auto", 1}, {"auto_lossless", 2}, {"", 3}};
+  for (const auto& m : kMethods) {
+    SCOPED_TRACE(m.method);
+    f->setRecord2DCompressMethod(m.method);
+    user.fillIn = [&](wxDialog& dialog) {
+      auto& d = dynamic_cast<RecordSettingsDialog&>(dialog);
+      EXPECT_EQ(d.compressionIndex(), m.index);
+      d.setScheduled(false);
+      d.vrmlCheckBox()->SetValue(false);
+      return ScriptedDialogs::press(d, wxID_CANCEL);
+    };
+    command(f, id::kRecordingParameters);
+    EXPECT_EQ(f->record2DCompressMethod(), m.method);
+    EXPECT_TRUE(world->recordScheduled());
+    EXPECT_TRUE(world->recordToFile());
+  }
 }
 
 }  // namespace
