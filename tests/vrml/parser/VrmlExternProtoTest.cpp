@@ -1,34 +1,20 @@
 #include "ParserTestNodes.h"
 
 #include "../system/TestSupport.h"
+#include "../system/WxTestEnvironment.h"
 #include "vrml/fields/VrmlMFString.h"
 #include "vrml/parser/VrmlExternProto.h"
 #include "vrml/parser/VrmlNodeProto.h"
 #include "vrml/system/Doc2.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 
 #include <memory>
 #include <string>
 
 namespace {
 
-// Downloads need the window library's application object; a console one is
-// enough.
-class WxEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    init_ = std::make_unique<wxInitializer>();
-    ASSERT_TRUE(init_->IsOk());
-  }
-  void TearDown() override { init_.reset(); }
-
-private:
-  std::unique_ptr<wxInitializer> init_;
-};
-
-testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
+testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxTestEnvironment);
 
 using testsupport::HttpServer;
 using testsupport::TempDir;

@@ -3,9 +3,9 @@
 #include "vrml/system/System.h"
 
 #include "TestSupport.h"
+#include "WxTestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <thread>
@@ -20,21 +20,7 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-// Downloads need the window library's application object; a console one is
-// enough (sockets start themselves on first use).
-class WxEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    init_ = std::make_unique<wxInitializer>();
-    ASSERT_TRUE(init_->IsOk());
-  }
-  void TearDown() override { init_.reset(); }
-
-private:
-  std::unique_ptr<wxInitializer> init_;
-};
-
-testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
+testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxTestEnvironment);
 
 std::string binaryBody() {
   std::string body;

@@ -1,5 +1,7 @@
 #include "vrml/nodes/sensors/VrmlNodeBoxSensor.h"
 
+#include "vrml/scene/VrmlScene.h"
+
 VrmlNodeBoxSensor::VrmlNodeBoxSensor(VrmlScene* scene) : VrmlNodePart(scene), enabled_(true) { markChanged(); }
 
 const VrmlFieldTable& VrmlNodeBoxSensor::fieldTable() {
@@ -13,4 +15,20 @@ const VrmlFieldTable& VrmlNodeBoxSensor::fieldTable() {
       vrmlEventOut<&S::isActive_>("isActive"),
   });
   return table;
+}
+
+double VrmlNodeBoxSensor::sceneTime() const noexcept { return scene() ? scene()->now() : 0.0; }
+
+void VrmlNodeBoxSensor::enter(double time) {
+  isActive_.setValue(true);
+  eventOut(time, "isActive", &isActive_);
+  enterTime_.setValue(time);
+  eventOut(time, "enterTime", &enterTime_);
+}
+
+void VrmlNodeBoxSensor::leave(double time) {
+  isActive_.setValue(false);
+  eventOut(time, "isActive", &isActive_);
+  exitTime_.setValue(time);
+  eventOut(time, "exitTime", &exitTime_);
 }

@@ -32,6 +32,14 @@ protected:
   explicit VrmlNodeBoxSensor(VrmlScene* scene);
   VrmlNodeBoxSensor(const VrmlNodeBoxSensor&) = default;
 
+  // The world's current time (0 for a sensor of no world): what every
+  // eventOut of a render carries.
+  double sceneTime() const noexcept;
+  // The watched thing came in (isActive TRUE, then enterTime) or went out
+  // (isActive FALSE, then exitTime), at time.
+  void enter(double time);
+  void leave(double time);
+
 private:
   VrmlSFVec3f center_;
   VrmlSFBool enabled_;
