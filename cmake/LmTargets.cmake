@@ -26,7 +26,11 @@ function(lm_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # A module started by a test listens on ports the system picks, never on
   # the default ones: other test runs on the machine hold theirs.
-  set(env "KALDOR_PREFERENCES=${LM_TEST_PREFERENCES}" ${ARG_ENV})
+  # In a sanitizer build the leaks of the window system's libraries are not
+  # ours (tests/lsan-third-party.supp) and any other leak fails the test;
+  # elsewhere the setting is not read.
+  set(env "KALDOR_PREFERENCES=${LM_TEST_PREFERENCES}"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-third-party.supp:exitcode=23" ${ARG_ENV})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "${env}")

@@ -9,6 +9,8 @@
 #include "host/SystemNux.h"
 #include "host/WindowSystem.h"
 #include "viewer/wx/ViewerWX.h"
+#include "vrml/core/VrmlBuiltInTypes.h"
+#include "vrml/core/VrmlDefScope.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <cmath>
@@ -144,6 +146,9 @@ void shutdownModule() {
   stopServers();
   // The worlds go before the window system: their scripts may still run.
   shutdownScriptSupport();
+  // Then the node types, which no node may outlive: hosts that load the
+  // module again would otherwise find them left behind by each load.
+  VrmlDefScope::builtInTypes().release();
   cleanupWx();
 }
 

@@ -11,6 +11,12 @@ endif()
 if(NOT DEFINED ENV{KALDOR_PREFERENCES})
   set(ENV{KALDOR_PREFERENCES} "HttpPort=0,LmPort=0")
 endif()
+# In a sanitizer build the leaks of the window system's libraries are not
+# the module's (see the file), and any other leak fails the test whatever
+# status it expects; elsewhere the setting is not read.
+if(NOT DEFINED ENV{LSAN_OPTIONS})
+  set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/../lsan-third-party.supp:exitcode=23")
+endif()
 execute_process(COMMAND ${LMHOST} ${ARGS} ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 string(STRIP "${out}" out)

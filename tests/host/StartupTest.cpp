@@ -2,10 +2,15 @@
 // a fresh process (CTest runs every test in its own process).
 #include "HostCall.h"
 
+#include "host/Registries.h"
 #include "host/Startup.h"
 #include "host/SystemNux.h"
+#include "vrml/core/VrmlBuiltInTypes.h"
+#include "vrml/core/VrmlDefScope.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -120,6 +125,20 @@ TEST(Startup, QuietUnlessVerbose) {
   gOutput.text.clear();
   activeSystem->reportDebug("hidden");
   EXPECT_EQ(gOutput.text, "");
+}
+
+TEST(Shutdown, TheExitHookLeavesNoWorldAndNoNodeTypeBehind) {
+  // Hosts load and unload the module again and again; each unloading must
+  // free what the module made, and nothing may reach a freed node type.
+  useStandardHost();
+  const std::string world = std::string(LM_TEST_DATA_DIR) + "/nodes.wrl";
+  const HostCallResult loaded = callLm(1, {text("LMX3LoadScene"), text(world.c_str())});
+  ASSERT_FALSE(loaded.raised) << loaded.message;
+  ASSERT_FALSE(callLm(0, {text("LMX3SceneOpen"), number(nxGetScalar(loaded.outputs[0]))}).raised);
+  ASSERT_FALSE(VrmlDefScope::builtInTypes().empty());
+  kaldor::runExitHooks();
+  EXPECT_TRUE(worldRegistry().ids().empty());
+  EXPECT_TRUE(VrmlDefScope::builtInTypes().empty());
 }
 
 }  // namespace

@@ -63,3 +63,28 @@ void VrmlBuiltInTypes::fillIfEmpty() {
   declare(*this);
   filling_ = false;
 }
+
+bool VrmlBuiltInTypes::keepClassSlot(VrmlNodeTypeDecl** slot) {
+  const int i = slot && *slot ? indexOf((*slot)->name()) : -1;
+  if (i < 0) return false;
+  classSlots_[i] = slot;
+  return true;
+}
+
+void VrmlBuiltInTypes::release() {
+  // A start node dies while its type is whole: its class may still ask for
+  // the type as it goes.
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (slots_[i]) slots_[i]->releaseStartNode();
+    if (classSlots_[i] && *classSlots_[i]) (*classSlots_[i])->releaseStartNode();
+  }
+  for (std::size_t i = 0; i < kCount; ++i) {
+    VrmlNodeTypeDecl* listed = slots_[i];
+    VrmlNodeTypeDecl* kept = classSlots_[i] ? *classSlots_[i] : nullptr;
+    slots_[i] = nullptr;
+    if (classSlots_[i]) *classSlots_[i] = nullptr;
+    classSlots_[i] = nullptr;
+    if (listed) listed->release();
+    if (kept) kept->release();
+  }
+}

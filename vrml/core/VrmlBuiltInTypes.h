@@ -11,8 +11,9 @@ class VrmlNodeTypeDecl;
 // slot from the start; each node class fills its own with add(). Every type
 // lookup searches this list last.
 //
-// The list holds one reference on each descriptor and never drops it: the
-// built-in descriptors live for the process.
+// The list holds one reference on each descriptor, and each node class
+// usually one more in a static of its own (keepClassSlot). Both live until
+// release(), which the module runs as it is unloaded.
 class VrmlBuiltInTypes {
 public:
   static constexpr std::size_t kCount = 54;
@@ -40,8 +41,20 @@ public:
   // the list is empty; scopes call it as they are made.
   void fillIfEmpty();
 
+  // A node class keeps its type's descriptor in *slot with a reference of
+  // its own; release() drops that reference and empties the slot. False
+  // (and nothing kept) for a slot that names no built-in type.
+  bool keepClassSlot(VrmlNodeTypeDecl** slot);
+  // Frees the built-in descriptors: the list's references and the classes'
+  // (their kept start nodes first). Only for a module that is being
+  // unloaded, once no node of a built-in type is left: a type asked for
+  // after it is made anew (a class's next declareType, the next scope's
+  // filling), never reached through a freed one.
+  void release();
+
 private:
   VrmlNodeTypeDecl* slots_[kCount] = {};
+  VrmlNodeTypeDecl** classSlots_[kCount] = {};
   bool filling_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 // Holes are squeezed out of the DEF list once they are this many and more
@@ -151,8 +152,9 @@ void VrmlDefScope::forgetNode(VrmlNode* node) {
 }
 
 VrmlBuiltInTypes& VrmlDefScope::builtInTypes() {
-  // Built on first use and never destroyed: nodes and scopes that die during
-  // static destruction may still look types up.
-  static VrmlBuiltInTypes* list = new VrmlBuiltInTypes;
-  return *list;
+  // Plain pointers and flags, nothing to destroy: nodes and scopes that die
+  // during static destruction may still look types up.
+  static VrmlBuiltInTypes list;
+  static_assert(std::is_trivially_destructible<VrmlBuiltInTypes>::value, "the list must outlive every node");
+  return list;
 }

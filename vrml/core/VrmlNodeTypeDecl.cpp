@@ -82,7 +82,13 @@ VrmlNodeTypeDecl::~VrmlNodeTypeDecl() {
   implementation_.reset();
   releaseISNodes();
   scope_.reset();
-  if (startNode_) startNode_->release();
+  releaseStartNode();
+}
+
+void VrmlNodeTypeDecl::releaseStartNode() noexcept {
+  VrmlNode* n = startNode_;
+  startNode_ = nullptr;
+  if (n) n->release();
 }
 
 void VrmlNodeTypeDecl::releaseISNodes() noexcept {

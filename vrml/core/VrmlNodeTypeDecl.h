@@ -150,6 +150,8 @@ public:
   // node's text reads back as this value, which may differ from the
   // declared default (a Collision starts colliding, a TimeSensor enabled).
   const VrmlField* startValue(const char* fieldName) const;
+  // Drops the node startValue reads (made again when next asked for).
+  void releaseStartNode() noexcept;
   // The IS targets of the first field of that name, else of the first
   // eventIn, else of the first eventOut; null when none is declared.
   const VrmlISTargetList* isTargets(const char* interfaceName) const;

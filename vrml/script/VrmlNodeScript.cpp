@@ -1,5 +1,7 @@
 #include "vrml/script/VrmlNodeScript.h"
 
+#include "vrml/core/VrmlBuiltInTypes.h"
+#include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlTextUtil.h"
 #include "vrml/nodes/base/VrmlNodeFieldAccess.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
@@ -116,8 +118,9 @@ VrmlNodeTypeDecl* VrmlNodeScript::declareType(VrmlNodeTypeDecl* t) {
   static VrmlNodeTypeDecl* shared = nullptr;
   if (!t) {
     if (shared) return shared;
-    // Held for the life of the process, never released.
+    // Held until the module unloads (VrmlBuiltInTypes::release).
     shared = t = (new VrmlNodeTypeDecl("Script", &VrmlNodeScript::construct))->retain();
+    VrmlDefScope::builtInTypes().keepClassSlot(&shared);
   }
   t->declareExposedField("url", VrmlField::MFSTRING);
   t->declareField("directOutput", VrmlField::SFBOOL);

@@ -251,4 +251,33 @@ TEST_F(ScopeTest, AnEmptyListIsFilledOnceByTheNodeClasses) {
   setVrmlCoreHooks(saved);
 }
 
+int gStartNodesDeleted = 0;
+VrmlNode* countedTransform(VrmlScene* scene) { return new TestTransform(scene, &gStartNodesDeleted); }
+
+TEST_F(ScopeTest, ReleaseFreesEveryBuiltInDescriptorAndItsStartNode) {
+  // As the module unloads: the list's references, a class's own (in its
+  // slot, which is emptied so the class makes a new one when next asked)
+  // and the node each type keeps for its start values.
+  VrmlBuiltInTypes list;
+  VrmlNodeTypeDecl* classSlot = (new VrmlNodeTypeDecl("Transform", &countedTransform))->retain();
+  TestTransform::declareType(classSlot);
+  EXPECT_TRUE(list.keepClassSlot(&classSlot));
+  VrmlNodeTypeDecl* stranger = (new VrmlNodeTypeDecl("Thing"))->retain();
+  EXPECT_FALSE(list.keepClassSlot(&stranger)) << "no built-in type";
+  stranger->release();
+  ASSERT_TRUE(list.add(classSlot));
+  VrmlNodeTypeDecl* type = classSlot->retain();  // watched here
+  EXPECT_EQ(type->refCount(), 3);
+  ASSERT_NE(type->startValue("collide"), nullptr);  // makes the start node
+  gStartNodesDeleted = 0;
+
+  list.release();
+  EXPECT_EQ(classSlot, nullptr);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(gStartNodesDeleted, 1);
+  EXPECT_EQ(type->refCount(), 1);
+  type->release();
+  list.release();  // a second time finds nothing to free
+}
+
 }  // namespace

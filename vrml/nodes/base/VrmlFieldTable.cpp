@@ -1,5 +1,7 @@
 #include "vrml/nodes/base/VrmlFieldTable.h"
 
+#include "vrml/core/VrmlBuiltInTypes.h"
+#include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlNode.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/fields/VrmlSFNode.h"
@@ -123,8 +125,9 @@ VrmlNodeTypeDecl* VrmlFieldTable::declareType(VrmlNodeTypeDecl* t, VrmlNodeTypeD
                                               Creator creator) const {
   if (!t) {
     if (shared) return shared;
-    // Held for the life of the process, never released.
+    // Held until the module unloads (VrmlBuiltInTypes::release).
     shared = t = (new VrmlNodeTypeDecl(typeName_, creator))->retain();
+    VrmlDefScope::builtInTypes().keepClassSlot(&shared);
   }
   declareInto(t);
   return t;

@@ -125,8 +125,9 @@ public:
   // The base part, then every entry, declared into t.
   void declareInto(VrmlNodeTypeDecl* t) const;
   // A class's declareType: for a null t the descriptor in shared, made on the
-  // first call (with the table's type name and creator, held for the life of
-  // the process) and declared then; otherwise the table declared into t.
+  // first call (with the table's type name and creator, held until the
+  // module unloads: VrmlBuiltInTypes::release) and declared then; otherwise
+  // the table declared into t.
   // Answers the descriptor.
   VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t, VrmlNodeTypeDecl*& shared, Creator creator) const;
 

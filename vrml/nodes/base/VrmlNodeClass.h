@@ -104,8 +104,8 @@ protected:
 template <class Self, class Base>
 class VrmlNodeClass : public VrmlNodePart<Self, Base> {
 public:
-  // The shared descriptor for a null t, made on the first call and held for
-  // the life of the process; otherwise the interface is declared into t
+  // The shared descriptor for a null t, made on the first call and held
+  // until the module unloads; otherwise the interface is declared into t
   // (the base part of a derived class), which is answered.
   static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t) {
     static VrmlNodeTypeDecl* shared = nullptr;
