@@ -40,12 +40,15 @@ constexpr unsigned kValueFlags = JSCLASS_HAS_RESERVED_SLOTS(kValueSlotCount);
 
 // The class prototypes are plain objects of these classes (no value), so
 // that a prototype is never mistaken for a value object.
+#define LM_PROTOTYPE_CLASS(name) {name, 0, nullptr, nullptr, nullptr, nullptr}
 const JSClass kPrototypeClasses[kScriptClassCount] = {
-    {"SFColor", 0, nullptr, nullptr, nullptr, nullptr},  {"SFImage", 0, nullptr, nullptr, nullptr, nullptr},    {"SFNode", 0, nullptr, nullptr, nullptr, nullptr},   {"SFRotation", 0, nullptr, nullptr, nullptr, nullptr},
-    {"SFVec2f", 0, nullptr, nullptr, nullptr, nullptr},  {"SFVec3f", 0, nullptr, nullptr, nullptr, nullptr},    {"MFColor", 0, nullptr, nullptr, nullptr, nullptr},  {"MFFloat", 0, nullptr, nullptr, nullptr, nullptr},
-    {"MFInt32", 0, nullptr, nullptr, nullptr, nullptr},  {"MFNode", 0, nullptr, nullptr, nullptr, nullptr},     {"MFRotation", 0, nullptr, nullptr, nullptr, nullptr}, {"MFString", 0, nullptr, nullptr, nullptr, nullptr},
-    {"MFVec2f", 0, nullptr, nullptr, nullptr, nullptr},  {"MFVec3f", 0, nullptr, nullptr, nullptr, nullptr},
+    LM_PROTOTYPE_CLASS("SFColor"),  LM_PROTOTYPE_CLASS("SFImage"),    LM_PROTOTYPE_CLASS("SFNode"),
+    LM_PROTOTYPE_CLASS("SFRotation"), LM_PROTOTYPE_CLASS("SFVec2f"),  LM_PROTOTYPE_CLASS("SFVec3f"),
+    LM_PROTOTYPE_CLASS("MFColor"),  LM_PROTOTYPE_CLASS("MFFloat"),    LM_PROTOTYPE_CLASS("MFInt32"),
+    LM_PROTOTYPE_CLASS("MFNode"),   LM_PROTOTYPE_CLASS("MFRotation"), LM_PROTOTYPE_CLASS("MFString"),
+    LM_PROTOTYPE_CLASS("MFVec2f"),  LM_PROTOTYPE_CLASS("MFVec3f"),
 };
+#undef LM_PROTOTYPE_CLASS
 
 // The value objects. MFNode and MFString have none (their values are plain
 // arrays); their entries are never used to make objects.
@@ -196,11 +199,19 @@ void writeBack(JSContext* cx, JS::HandleObject obj) {
   node->setEventOut(node->eventOuts().name(index), valueOfObject(obj));
 }
 
-// A number in single precision, the way components are stored.
+// A number in single precision, the way fields store it: beyond the float
+// range it is an infinity (a plain conversion there is undefined).
+float toSingle(double d) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (d > kMax) return std::numeric_limits<float>::infinity();
+  if (d < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(d);
+}
+
 bool toFloat(JSContext* cx, JS::HandleValue v, float* out) {
   double d;
   if (!JS::ToNumber(cx, v, &d)) return false;
-  *out = static_cast<float>(d);
+  *out = toSingle(d);
   return true;
 }
 
@@ -307,7 +318,7 @@ bool storeElement(JSContext* cx, int cls, VrmlField& f, std::uint32_t i, JS::Han
     if (!v.isNumber()) return false;
     if (i >= std::uint32_t(mfSize(f)) && !resizeMF(cx, f, std::uint64_t(i) + 1)) return false;
     if (cls == kMFFloatClass)
-      static_cast<VrmlMFFloat&>(f).setElement(int(i), float(v.toNumber()));
+      static_cast<VrmlMFFloat&>(f).setElement(int(i), toSingle(v.toNumber()));
     else
       static_cast<VrmlMFInt32&>(f).setElement(int(i), truncateToInt32(v.toNumber()));
     return true;
@@ -391,7 +402,7 @@ bool ownValue(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, bool* own,
     if (id == gNames.length) {
       *own = true;
       vp.setInt32(mfSize(*f));
-    } else if (id.isInt() && id.toInt() >= 0 && id.toInt() < mfSize(*f)) {
+    } else if (id.isInt() && id.toInt() < mfSize(*f)) {
       *own = true;
       return elementValue(cx, cls, *f, std::uint32_t(id.toInt()), vp);
     }
@@ -469,10 +480,7 @@ bool hookGet(JSContext* cx, JS::HandleObject proxy, JS::HandleValue receiver, JS
       // Past the end: the element's default. Other names must exist on the
       // prototype chain (Array.prototype's methods); symbols are looked up
       // as for any object.
-      if (id.isInt()) {
-        if (id.toInt() < 0) return false;
-        return elementValue(cx, cls, *f, std::uint32_t(id.toInt()), vp);
-      }
+      if (id.isInt()) return elementValue(cx, cls, *f, std::uint32_t(id.toInt()), vp);
       if (id.isString()) {
         bool found = false;
         if (!protoHas(cx, proxy, id, &found)) return false;
@@ -520,7 +528,7 @@ bool hookSet(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::HandleV
         if (!lengthValue(v, &n) || !resizeMF(cx, *f, n)) return false;
         return result.succeed();  // a new length is not written back
       }
-      if (!id.isInt() || id.toInt() < 0 || !storeElement(cx, cls, *f, std::uint32_t(id.toInt()), v)) return false;
+      if (!id.isInt() || !storeElement(cx, cls, *f, std::uint32_t(id.toInt()), v)) return false;
     } else {
       const int i = componentIndex(cls, id);
       if (cls == kSFImageClass || i < 0) return false;
@@ -631,7 +639,7 @@ bool constructSFRotation(JSContext* cx, JS::CallArgs& args) {
       c[0] = (*axis)[0];
       c[1] = (*axis)[1];
       c[2] = (*axis)[2];
-      c[3] = float(args[1].toNumber());
+      c[3] = toSingle(args[1].toNumber());
     } else {
       return false;
     }
@@ -732,7 +740,7 @@ bool answerNumbers(JSContext* cx, JS::CallArgs& args, const double* values, unsi
 bool colorSetHSV(JSContext* cx, JS::CallArgs& args) {
   auto* c = thisValue<VrmlSFColor>(args, kSFColorClass);
   if (!c || args.length() != 3 || !args[0].isNumber() || !args[1].isNumber() || !args[2].isNumber()) return false;
-  c->setHSV(float(args[0].toNumber()), float(args[1].toNumber()), float(args[2].toNumber()));
+  c->setHSV(toSingle(args[0].toNumber()), toSingle(args[1].toNumber()), toSingle(args[2].toNumber()));
   args.rval().setUndefined();
   return true;
 }
@@ -773,9 +781,9 @@ bool rotationMultVec(JSContext* cx, JS::CallArgs& args) {
   r->toQuaternion(q);
   const double p[3] = {(*v)[0], (*v)[1], (*v)[2]};
   const double t[3] = {2 * (q[1] * p[2] - q[2] * p[1]), 2 * (q[2] * p[0] - q[0] * p[2]), 2 * (q[0] * p[1] - q[1] * p[0])};
-  const VrmlSFVec3f out(float(p[0] + q[3] * t[0] + (q[1] * t[2] - q[2] * t[1])),
-                        float(p[1] + q[3] * t[1] + (q[2] * t[0] - q[0] * t[2])),
-                        float(p[2] + q[3] * t[2] + (q[0] * t[1] - q[1] * t[0])));
+  const VrmlSFVec3f out(toSingle(p[0] + q[3] * t[0] + (q[1] * t[2] - q[2] * t[1])),
+                        toSingle(p[1] + q[3] * t[1] + (q[2] * t[0] - q[0] * t[2])),
+                        toSingle(p[2] + q[3] * t[2] + (q[0] * t[1] - q[1] * t[0])));
   return answerValue(cx, args, kSFVec3fClass, out);
 }
 
@@ -792,7 +800,7 @@ bool rotationSlerp(JSContext* cx, JS::CallArgs& args) {
   const auto* r = thisValue<const VrmlSFRotation>(args, kSFRotationClass);
   const auto* o = args.length() > 0 ? valueAs<const VrmlSFRotation>(args[0], kSFRotationClass) : nullptr;
   if (!r || !o || args.length() < 2 || !args[1].isNumber()) return false;
-  return answerValue(cx, args, kSFRotationClass, r->slerp(*o, float(args[1].toNumber())));
+  return answerValue(cx, args, kSFRotationClass, r->slerp(*o, toSingle(args[1].toNumber())));
 }
 
 // The vector methods, shared by SFVec2f and SFVec3f.
@@ -1092,7 +1100,7 @@ std::unique_ptr<VrmlField> jsvalToVrmlField(JSContext* cx, JS::HandleValue v, Vr
       if (v.isNumber()) return std::make_unique<VrmlSFInt32>(truncateToInt32(v.toNumber()));
       break;
     case VrmlField::SFFLOAT:
-      if (v.isNumber()) return std::make_unique<VrmlSFFloat>(float(v.toNumber()));
+      if (v.isNumber()) return std::make_unique<VrmlSFFloat>(toSingle(v.toNumber()));
       break;
     case VrmlField::SFTIME:
       if (v.isNumber()) return std::make_unique<VrmlSFTime>(v.toNumber());

@@ -137,31 +137,26 @@ JSObject* ScriptJS::prototype(int cls) const noexcept {
   return prototypes_[cls].get();
 }
 
-bool ScriptJS::defineGlobals(JSContext* cx, int serial) {
+void ScriptJS::defineGlobals(JSContext* cx, int serial) {
   JS::RootedObject global(cx, global_);
-  bool ok = true;
-  if (!JS_DefineFunction(cx, global, "print", scriptNative<print>, 0, 0)) ok = false;
+  if (!JS_DefineFunction(cx, global, "print", scriptNative<print>, 0, 0)) JS_ClearPendingException(cx);
   const auto define = [&](const char* name, JS::HandleValue value, const char* failure) {
     if (JS_DefineProperty(cx, global, name, value, kFixed)) return;
     JS_ClearPendingException(cx);
     activeSystem->reportError("%s", failure);
-    ok = false;
   };
   define("FALSE", JS::FalseHandleValue, "JS_DefineProp FALSE failed\n");
   define("TRUE", JS::TrueHandleValue, "JS_DefineProp TRUE failed\n");
   JS::RootedValue id(cx, JS::Int32Value(serial));
   define("_script", id, "JS_DefineProp _script failed\n");
-  return ok;
 }
 
-bool ScriptJS::defineInterface(JSContext* cx) {
+void ScriptJS::defineInterface(JSContext* cx) {
   JS::RootedObject global(cx, global_);
   JS::RootedValue value(cx);
-  bool ok = true;
   const auto failed = [&](const char* name) {
     JS_ClearPendingException(cx);
     activeSystem->reportError("JS_DefineProp %s failed\n", name);
-    ok = false;
   };
   const ScriptInterfaceList& fields = node_->fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -173,7 +168,7 @@ bool ScriptJS::defineInterface(JSContext* cx) {
   JS::RootedObject values(cx, JS::NewArrayObject(cx, outs.size()));
   if (!values) {
     JS_ClearPendingException(cx);
-    return false;
+    return;
   }
   eventOutValues_.init(cx, values);
   JS::RootedObject getter(cx), setter(cx);
@@ -184,20 +179,20 @@ bool ScriptJS::defineInterface(JSContext* cx) {
       continue;
     }
     if (value.isObject()) bindScriptObjectToEventOut(&value.toObject(), i);
-    // One getter and one setter per eventOut, each knowing its index.
+    // One getter and one setter per eventOut, each knowing its index (the
+    // getter is rooted before the setter is made: making it may collect).
     JSFunction* get = js::NewFunctionWithReserved(cx, scriptNative<eventOutGetter>, 0, 0, name);
+    getter = get ? JS_GetFunctionObject(get) : nullptr;
     JSFunction* set = get ? js::NewFunctionWithReserved(cx, scriptNative<eventOutSetter>, 1, 0, name) : nullptr;
-    if (!get || !set) {
+    setter = set ? JS_GetFunctionObject(set) : nullptr;
+    if (!getter || !setter) {
       failed(name);
       continue;
     }
-    getter = JS_GetFunctionObject(get);
-    setter = JS_GetFunctionObject(set);
     js::SetFunctionNativeReserved(getter, 0, JS::Int32Value(int32_t(i)));
     js::SetFunctionNativeReserved(setter, 0, JS::Int32Value(int32_t(i)));
     if (!JS_DefineProperty(cx, global, name, getter, setter, JSPROP_PERMANENT)) failed(name);
   }
-  return ok;
 }
 
 void ScriptJS::evaluate(JSContext* cx, const char* source) {

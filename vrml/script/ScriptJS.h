@@ -64,8 +64,8 @@ public:
   static void reportPendingError(JSContext* cx);
 
 private:
-  bool defineGlobals(JSContext* cx, int serial);
-  bool defineInterface(JSContext* cx);
+  void defineGlobals(JSContext* cx, int serial);
+  void defineInterface(JSContext* cx);
   void evaluate(JSContext* cx, const char* source);
 
   // The property key of a function name, made once per name.

@@ -167,7 +167,7 @@ void switchOffOutOfMemory(JSContext* cx) {
   RuntimeState& s = state();
   ScriptJS* engine = s.outOfMemory;
   s.outOfMemory = nullptr;
-  if (!engine || std::find(s.engines.begin(), s.engines.end(), engine) == s.engines.end()) return;
+  if (!engine) return;
   activeSystem->reportError("%s", "javascript: ");
   activeSystem->reportError("%s", "out of memory: the script is switched off\n");
   engine->stop();
@@ -238,21 +238,20 @@ void ScriptRuntime::shutdown() {
   // The finalizers ran while the context went; what they gave up goes now,
   // with no script left to run.
   drainReleases();
-  s.scopes.clear();
   JS_ShutDown();
 }
 
 void ScriptRuntime::addEngine(ScriptJS* engine) { state().engines.push_back(engine); }
 
 void ScriptRuntime::removeEngine(ScriptJS* engine) {
-  auto& engines = state().engines;
-  engines.erase(std::remove(engines.begin(), engines.end(), engine), engines.end());
+  RuntimeState& s = state();
+  s.engines.erase(std::remove(s.engines.begin(), s.engines.end(), engine), s.engines.end());
+  if (s.outOfMemory == engine) s.outOfMemory = nullptr;
 }
 
 double ScriptRuntime::eventTime() noexcept { return state().eventTime; }
 void ScriptRuntime::setEventTime(double time) noexcept { state().eventTime = time; }
 void ScriptRuntime::setTimeBudget(double seconds) noexcept { state().timeBudget = seconds; }
-double ScriptRuntime::timeBudget() noexcept { return state().timeBudget; }
 void ScriptRuntime::setCollectAfterEachCall(bool on) noexcept { state().collectAfterEachCall = on; }
 
 ScriptRuntime::Call::Call(JSContext* cx) : cx_(cx) {

@@ -28,7 +28,7 @@ class VrmlField;
 //    array elements and typed arrays live outside the library's heap): a
 //    script that allocates without end fails with "out of memory" and is
 //    switched off, so the memory it held goes;
-//  - a time budget per outermost script call (timeBudget(), 10 seconds by
+//  - a time budget per outermost script call (setTimeBudget, 10 seconds by
 //    default): the call fails with a script error;
 //  - a native stack quota: runaway recursion fails with "too much
 //    recursion" before the host's stack runs out;
@@ -63,7 +63,6 @@ public:
 
   // Seconds an outermost script call may run (0 or less: no limit).
   static void setTimeBudget(double seconds) noexcept;
-  static double timeBudget() noexcept;
   // A full garbage collection after every outermost call (for tests that
   // prove values survive collections).
   static void setCollectAfterEachCall(bool on) noexcept;
