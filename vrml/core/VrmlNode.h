@@ -87,8 +87,10 @@ public:
   // the base of the URLs the node reads; the base ignores it.
   virtual void addToScene(VrmlScene* scene, const char* relativeUrl);
   // VRML97 text at the given indent (one blank per unit): "DEF name Type {
-  // fields }" the first time in a write pass, "USE name" after that. Fields
-  // equal to their declared default are left out, except IS-mapped ones.
+  // fields }" the first time in a write pass, "USE name" after that. A field
+  // is left out when it equals both its declared default and the value a new
+  // node of the type starts with, unless it is IS-mapped; the IS lines of
+  // eventIns and eventOuts follow the fields.
   virtual std::ostream& printNode(std::ostream& os, int indent) const;
   // The node's record in the simple-chain text.
   virtual std::ostream& writeSimpleChain(std::ostream& os) const;
@@ -219,8 +221,9 @@ public:
   static std::ostream& printFieldLine(std::ostream& os, int indent, const char* fieldName,
                                       const VrmlField& value);
   // The field's line when it is written: the type declares no default for
-  // it, the value differs from the default, or the field is IS-mapped
-  // (written "name IS interface"). Nothing for a field without a value.
+  // it, the value differs from the default or from the type's start value
+  // (VrmlNodeTypeDecl::startValue), or the field is IS-mapped (written
+  // "name IS interface"). Nothing for a field without a value.
   std::ostream& printFieldOrIS(std::ostream& os, const char* fieldName, int indent) const;
 
   // A write pass for nodes that belong to no world (a PROTO body being
