@@ -124,8 +124,8 @@ void VrmlScene::resetForOpen() {
   pendingParameters_.reset();
   pendingNodes_.reset();
   pendingScope_.reset();
-  viewerObjectsExist_ = false;
-  forceRefresh_ = true;
+  setViewerObjectsExist(false);
+  setForceRefresh(true);
   writePass_ = 0;
   activeViewer_ = nullptr;
 }
@@ -640,7 +640,7 @@ void VrmlScene::detachViewer(Viewer* viewer) {
   }
   viewers_.remove(viewer);
   if (activeViewer_ == viewer) activeViewer_ = nullptr;
-  if (viewers_.empty()) viewerObjectsExist_ = false;
+  if (viewers_.empty()) setViewerObjectsExist(false);
 }
 
 void VrmlScene::setActiveViewer(Viewer* viewer) {

@@ -16,6 +16,7 @@
 #define LM_VRML_SCENE_VRMLSCENE_H
 
 #include "vrml/core/VrmlNode.h"
+#include "vrml/media/TextureImageCache.h"
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/scene/VrmlBindStack.h"
 
@@ -288,13 +289,34 @@ public:
   // viewer detaches: the display objects nodes keep from earlier renders are
   // valid only while it is set, so nodes replay them only then.
   bool viewerObjectsExist() const noexcept { return viewerObjectsExist_; }
-  void setViewerObjectsExist(bool on) noexcept { viewerObjectsExist_ = on; }
+  void setViewerObjectsExist(bool on) noexcept {
+    if (!on) ++viewerObjectsEpoch_;
+    viewerObjectsExist_ = on;
+  }
+  // Counts the times the viewers' objects were lost (an open, the last viewer
+  // detaching). An object id a node keeps from an earlier count names an
+  // object of viewers that are gone: it is replaced, never drawn or deleted.
+  // Unlike the flag, the count also tells apart an object made earlier in
+  // the first frame (a node reached twice) from one of a viewer gone.
+  std::uint32_t viewerObjectsEpoch() const noexcept { return viewerObjectsEpoch_; }
 
   // Texture nodes and Background count as changed while this is raised (at
   // open, when a viewer's texture limit or antialiasing changes); a render
   // lowers it.
   bool forceRefresh() const noexcept { return forceRefresh_; }
-  void setForceRefresh(bool on) noexcept { forceRefresh_ = on; }
+  void setForceRefresh(bool on) noexcept {
+    if (on) ++forceRefreshCount_;
+    forceRefresh_ = on;
+  }
+  // Counts the times the flag was raised. The texture nodes and Background
+  // keep the count they last drew at and rebuild once per raise: the flag
+  // drops after the first pass of a frame, before the shapes of the
+  // transparent pass draw, and a node drawn by many shapes would rebuild
+  // for each of them while it stands.
+  std::uint32_t forceRefreshCount() const noexcept { return forceRefreshCount_; }
+
+  // The decoded texture images the world's nodes share.
+  TextureImageCache& textureImages() noexcept { return textureImages_; }
 
   // The node bounds propagation starts from: the root group.
   VrmlNode* rootNode() noexcept { return &root_; }
@@ -465,6 +487,9 @@ private:
   bool modified_ = false;
   bool viewerObjectsExist_ = false;
   bool forceRefresh_ = false;
+  std::uint32_t viewerObjectsEpoch_ = 0;
+  std::uint32_t forceRefreshCount_ = 0;
+  TextureImageCache textureImages_;
 };
 
 #endif  // LM_VRML_SCENE_VRMLSCENE_H

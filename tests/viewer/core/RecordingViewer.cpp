@@ -375,7 +375,8 @@ int RecordingViewer::makeTexture(int width, int height, int components, bool rep
              .presence(pixels)
              .flag(newName)
              .str());
-  return pixels ? nextId() : 0;
+  // The shared texture has no id of its own.
+  return pixels && newName ? nextId() : 0;
 }
 
 void RecordingViewer::bindTexture(int id, int components) {

@@ -10,7 +10,7 @@
 //
 // Make operations answer fresh ids 1, 2, 3... (0 while picking), so a test
 // can follow a node that keeps its object and replays it with drawObject;
-// beginGroup answers 0 as the OpenGL renderer does unless group objects are
+// makeTexture into the shared texture (no new name) answers 0; beginGroup answers 0 as the OpenGL renderer does unless group objects are
 // switched on. The viewer keeps a modelview matrix through pushTransform and
 // popTransform (billboards push an unchanged one) and applies it in
 // transformPointsToEye, starting from eyeMatrix (the identity unless set).

@@ -76,6 +76,7 @@ TEST(RecordingViewer, MakeIdsAreFreshExceptWhilePicking) {
   const unsigned char pixel[3] = {};
   EXPECT_EQ(v.makeTexture(1, 1, 3, true, true, pixel, true), 4);
   EXPECT_EQ(v.makeTexture(1, 1, 3, true, true, nullptr, true), 0);
+  EXPECT_EQ(v.makeTexture(1, 1, 3, true, true, pixel, false), 0);
   v.setPicking(true);
   EXPECT_TRUE(v.isPicking());
   EXPECT_EQ(v.makeCylinder(1, 1, true, true, true), 0);

@@ -54,7 +54,8 @@ TEST(NodeDraw, TheAppearanceSetsMaterialTextureModeAndMatrixInOrder) {
   EXPECT_THAT(renderIn(viewer, w["S"], Viewer::kPassTransparent),
               ElementsAre("beginGroup \"S\" 0", "setLighting true",
                           "applyMaterial 0.2 [1 1 1] [0 0 0] 0.2 [0 0 0] 0",
-                          "applyTextureTransform [0 0] 1 [1 1] [0 0]", "applyTextureMode 4 false",
+                          "applyTextureTransform [0 0] 1 [1 1] [0 0]", "makeTexture 1 1 4 true true set true",
+                          "applyTextureMode 4 false",
                           "makeBox 1 2 3", "endGroup"));
   EXPECT_FALSE(w["S"]->isChanged());
 }
@@ -67,7 +68,8 @@ TEST(NodeDraw, GreyTexturesKeepTheMaterialAndNoTransformIsTheIdentity) {
   EXPECT_THAT(renderIn(viewer, w["S"]),
               ElementsAre("beginGroup \"S\" 0", "setLighting true",
                           "applyMaterial 0.2 [1 0 0] [0 0 0] 0.2 [0 0 0] 0", "applyTextureTransform null 0 null null",
-                          "applyTextureMode 1 false", "makeBox 2 2 2", "endGroup"));
+                          "makeTexture 1 1 1 true true set true", "applyTextureMode 1 false", "makeBox 2 2 2",
+                          "endGroup"));
 }
 
 TEST(NodeDraw, WithoutAMaterialOrAnAppearanceShapesAreUnlitWhite) {

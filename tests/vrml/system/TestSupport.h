@@ -147,7 +147,8 @@ private:
 };
 
 // A static-file HTTP server on a free loopback port, serving a directory.
-// It picks its own port (bound to port 0) and reports it through a file.
+// It picks its own port (bound to port 0) and reports it through a file, and
+// writes down the path of every request it answers.
 class HttpServer {
 public:
   explicit HttpServer(const std::string& root) {
@@ -157,6 +158,9 @@ public:
         "class Quiet(http.server.SimpleHTTPRequestHandler):\n"
         "    def log_message(self, *args):\n"
         "        pass\n"
+        "    def log_request(self, *args):\n"
+        "        with open(sys.argv[3], 'a') as f:\n"
+        "            f.write(self.path + '\\n')\n"
         "handler = functools.partial(Quiet, directory=sys.argv[1])\n"
         "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)\n"
         "with open(sys.argv[2] + '.new', 'w') as f:\n"
@@ -164,7 +168,7 @@ public:
         "import os\n"
         "os.rename(sys.argv[2] + '.new', sys.argv[2])\n"
         "server.serve_forever()\n";
-    std::vector<std::string> args = {"python3", "-c", kScript, root, portFile};
+    std::vector<std::string> args = {"python3", "-c", kScript, root, portFile, ports_.file("requests")};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -195,6 +199,13 @@ public:
   int port() const { return port_; }
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+  }
+  // The paths requested so far, in the order answered.
+  std::vector<std::string> requests() const {
+    std::vector<std::string> paths;
+    std::istringstream lines(readFile(ports_.file("requests")));
+    for (std::string line; std::getline(lines, line);) paths.push_back(line);
+    return paths;
   }
 
 private:

@@ -5,9 +5,14 @@
 #include "vrml/nodes/appearance/VrmlNodeTexture.h"
 #include "vrml/fields/VrmlFields.h"
 
+class Viewer;
+class VrmlRenderState;
 class VrmlScene;
 
 // A texture whose pixels are written in the node itself.
+//
+// Pixels beyond the viewer's texture limit are scaled in a private copy for
+// the texture object: the image field always keeps the pixels as written.
 //
 // Type "PixelTexture".
 class VrmlNodePixelTexture : public VrmlNodeClass<VrmlNodePixelTexture, VrmlNodeTexture> {
@@ -16,8 +21,16 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
-  // The image's, 0 while it has no pixels.
+  // Binds the kept texture object, or (after a change, which drops it)
+  // makes one from the fitted image. An image without pixels shows none.
+  void render(Viewer* viewer, VrmlRenderState state) override;
+
+  // The image's, 0 and null while it has no pixels.
   int componentCount() const override;
+  int width() const override;
+  int height() const override;
+  int frameCount() const override { return 0; }
+  const unsigned char* pixelData() const override;
 
   // The field values.
   const VrmlSFImage& image() const noexcept { return image_; }
@@ -25,6 +38,8 @@ public:
   const VrmlSFBool& repeatT() const noexcept { return repeatT_; }
 
 private:
+  bool hasPixels() const noexcept;
+
   VrmlSFImage image_;
   VrmlSFBool repeatS_;
   VrmlSFBool repeatT_;

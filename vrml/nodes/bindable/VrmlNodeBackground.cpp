@@ -1,6 +1,12 @@
 #include "vrml/nodes/bindable/VrmlNodeBackground.h"
 
 #include "viewer/core/Viewer.h"
+#include "vrml/media/TextureImageCache.h"
+#include "vrml/nodes/appearance/VrmlNodeTexture.h"
+#include "vrml/scene/VrmlScene.h"
+#include "vrml/system/Doc2.h"
+
+#include <iostream>
 
 namespace {
 
@@ -38,9 +44,74 @@ const VrmlFieldTable& VrmlNodeBackground::fieldTable() {
   return table;
 }
 
+void VrmlNodeBackground::addToScene(VrmlScene* scene, const char* relativeUrl) {
+  VrmlNodeClass::addToScene(scene, relativeUrl);
+  relativeUrl_.setValue(relativeUrl);
+}
+
+bool VrmlNodeBackground::isChanged() const {
+  const VrmlScene* world = scene();
+  return changedFlag() || (world && world->forceRefreshCount() != built_.refreshSeen);
+}
+
+std::shared_ptr<SharedTextureImage> VrmlNodeBackground::loadFace(const VrmlMFString& urls, Doc2* base) {
+  // A face whose list was emptied shows nothing (not its old image).
+  if (urls.size() == 0) return nullptr;
+  VrmlScene* world = scene();
+  TextureImageCache own;
+  std::shared_ptr<SharedTextureImage> image =
+      (world ? world->textureImages() : own).loadFirstUsable(urls, base);
+  if (!image) {
+    std::cerr << "Error: couldn't read Background texture from URL ";
+    urls.printValue(std::cerr, 0);
+    std::cerr << std::endl;
+  }
+  return image;
+}
+
+void VrmlNodeBackground::resolveFaces() {
+  const char* baseUrl = relativeUrl_.get() ? relativeUrl_.get() : scene() ? scene()->worldUrl() : nullptr;
+  Doc2 base(baseUrl);
+  // The faces held so far stay until the new ones are read, so an image
+  // that did not change is found again rather than read again.
+  [[maybe_unused]] const auto previous = built_.faces;
+  const VrmlMFString* lists[6] = {&backUrl_, &bottomUrl_, &frontUrl_, &leftUrl_, &rightUrl_, &topUrl_};
+  for (int i = 0; i < 6; ++i) built_.faces[std::size_t(i)] = loadFace(*lists[i], &base);
+  built_.resolved = true;
+}
+
 void VrmlNodeBackground::renderBackground(Viewer* viewer) {
   if (!viewer || viewer->isPicking()) return;
-  viewer->makeBackground(groundAngle_.size(), groundAngle_.get(), groundColor_.size(), groundColor_.get(),
-                         skyAngle_.size(), skyAngle_.get(), skyColor_.size(), skyColor_.get(), nullptr, nullptr);
+  const bool changed = isChanged();
+  if (built_.viewerObject && changed) {
+    viewer->deleteObject(built_.viewerObject);
+    built_.viewerObject = 0;
+  }
+  const VrmlScene* world = scene();
+  if (built_.viewerObject && world && world->viewerObjectsExist()) {
+    viewer->drawObject(built_.viewerObject);
+    return;
+  }
+  if (changed || !built_.resolved) resolveFaces();
+
+  int whc[18] = {};
+  const unsigned char* pixels[6] = {};
+  bool usable = false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    SharedTextureImage* face = built_.faces[i].get();
+    if (!face) continue;
+    int w = 0, h = 0;
+    pixels[i] = VrmlNodeTexture::fittedFrame(*face, 0, viewer, &w, &h);
+    if (!pixels[i]) continue;
+    whc[3 * i] = w;
+    whc[3 * i + 1] = h;
+    whc[3 * i + 2] = face->components();
+    usable = true;
+  }
+  built_.viewerObject = viewer->makeBackground(groundAngle_.size(), groundAngle_.get(), groundColor_.size(),
+                                               groundColor_.get(), skyAngle_.size(), skyAngle_.get(),
+                                               skyColor_.size(), skyColor_.get(), usable ? whc : nullptr,
+                                               usable ? pixels : nullptr);
   setChangedFlag(false);
+  if (world) built_.refreshSeen = world->forceRefreshCount();
 }
