@@ -2,6 +2,14 @@
 // texture limit, texture objects kept until a change or a forced refresh,
 // the movie's steps in world time, the panorama faces, failures, and the
 // decoded images the nodes of a world share (local files and HTTP).
+//
+// The images in data/ were made with ImageMagick and ffmpeg:
+//   convert -size 8x8 xc:red xc:lime +append \( -size 8x8 xc:blue xc:yellow +append \) -append -strip quad.png
+//   convert quad.png quad.gif; convert quad.png -quality 100 -sampling-factor 1x1 quad.jpg
+//   convert -size 8x8 xc:cyan -strip cyan.png (magenta.png alike); convert -size 300x200 xc:red -strip wide.png
+//   head -c 60 quad.png > corrupt.png
+//   f1.png ... f4.png 16 x 16 red, lime, blue, white:
+//   ffmpeg -framerate 25 -i f%d.png -c:v mpeg1video -g 1 -bf 0 -q:v 1 -pix_fmt yuv420p -f mpeg1video movie.mpg
 #include "CapturedMessages.h"
 #include "EventLogNode.h"
 #include "NodeTestSupport.h"

@@ -3,7 +3,6 @@
 #include "viewer/core/Viewer.h"
 #include "vrml/math/VrmlRenderState.h"
 #include "vrml/media/TextureImageCache.h"
-#include "vrml/scene/VrmlScene.h"
 #include "vrml/system/Doc.h"
 #include "vrml/system/System.h"
 
@@ -37,13 +36,7 @@ void VrmlNodeImageTexture::addToScene(VrmlScene* scene, const char* relativeUrl)
 void VrmlNodeImageTexture::loadImage() {
   if (image_ || loadFailed_ || url_.size() == 0) return;
   Doc base(baseUrl());
-  VrmlScene* world = scene();
-  if (world) {
-    image_ = world->textureImages().loadFirstUsable(url_, &base);
-  } else {
-    TextureImageCache own;
-    image_ = own.loadFirstUsable(url_, &base);
-  }
+  image_ = sharedImage(scene(), url_, &base);
   if (image_) return;
   loadFailed_ = true;
   const char* first = url_.element(0);

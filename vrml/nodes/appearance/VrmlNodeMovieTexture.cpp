@@ -101,13 +101,7 @@ bool VrmlNodeMovieTexture::loadedFromUrl() const {
 
 void VrmlNodeMovieTexture::load(double now) {
   Doc2 base(baseUrl());
-  VrmlScene* world = scene();
-  if (world) {
-    image_ = world->textureImages().loadFirstUsable(url_, &base);
-  } else {
-    TextureImageCache own;
-    image_ = own.loadFirstUsable(url_, &base);
-  }
+  image_ = sharedImage(scene(), url_, &base);
   if (!image_) {
     loadFailed_ = true;
     std::cerr << "Error: couldn't read MovieTexture from URL ";

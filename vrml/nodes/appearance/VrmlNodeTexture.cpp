@@ -78,3 +78,23 @@ const unsigned char* VrmlNodeTexture::fittedFrame(SharedTextureImage& image, int
   }
   return pixels;
 }
+
+namespace {
+
+template <class Base>
+std::shared_ptr<SharedTextureImage> loadThrough(VrmlScene* world, const VrmlMFString& urls, Base* base) {
+  TextureImageCache own;
+  return (world ? world->textureImages() : own).loadFirstUsable(urls, base);
+}
+
+}  // namespace
+
+std::shared_ptr<SharedTextureImage> VrmlNodeTexture::sharedImage(VrmlScene* world, const VrmlMFString& urls,
+                                                                 Doc* base) {
+  return loadThrough(world, urls, base);
+}
+
+std::shared_ptr<SharedTextureImage> VrmlNodeTexture::sharedImage(VrmlScene* world, const VrmlMFString& urls,
+                                                                 Doc2* base) {
+  return loadThrough(world, urls, base);
+}

@@ -5,9 +5,13 @@
 #include "vrml/fields/VrmlSFString.h"
 
 #include <cstdint>
+#include <memory>
 
+class Doc;
+class Doc2;
 class SharedTextureImage;
 class Viewer;
+class VrmlMFString;
 class VrmlNodeTypeDecl;
 class VrmlScene;
 
@@ -61,6 +65,11 @@ public:
   // 0) when there is no such frame.
   static const unsigned char* fittedFrame(SharedTextureImage& image, int i, Viewer* viewer, int* width,
                                           int* height);
+  // The image of the first of urls that loads, resolved against base:
+  // through the world's shared images, or read for the caller alone by a
+  // node of no world. Null when none loads.
+  static std::shared_ptr<SharedTextureImage> sharedImage(VrmlScene* world, const VrmlMFString& urls, Doc* base);
+  static std::shared_ptr<SharedTextureImage> sharedImage(VrmlScene* world, const VrmlMFString& urls, Doc2* base);
 
 protected:
   explicit VrmlNodeTexture(VrmlScene* scene = nullptr) : VrmlNode(scene) {}

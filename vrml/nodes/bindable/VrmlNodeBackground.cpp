@@ -57,10 +57,7 @@ bool VrmlNodeBackground::isChanged() const {
 std::shared_ptr<SharedTextureImage> VrmlNodeBackground::loadFace(const VrmlMFString& urls, Doc2* base) {
   // A face whose list was emptied shows nothing (not its old image).
   if (urls.size() == 0) return nullptr;
-  VrmlScene* world = scene();
-  TextureImageCache own;
-  std::shared_ptr<SharedTextureImage> image =
-      (world ? world->textureImages() : own).loadFirstUsable(urls, base);
+  std::shared_ptr<SharedTextureImage> image = VrmlNodeTexture::sharedImage(scene(), urls, base);
   if (!image) {
     std::cerr << "Error: couldn't read Background texture from URL ";
     urls.printValue(std::cerr, 0);
