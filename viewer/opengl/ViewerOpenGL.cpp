@@ -44,6 +44,7 @@ ViewerOpenGL::~ViewerOpenGL() {
 }
 
 void ViewerOpenGL::attachScene(VrmlScene* scene) {
+  forgetPickTargets();
   Viewer::attachScene(scene);
   takeBoundNodes();
 }
@@ -71,8 +72,6 @@ void ViewerOpenGL::getNavigationTransform(double out[16]) const {
 }
 
 void ViewerOpenGL::drawOverlay() {}
-
-void ViewerOpenGL::handleKeyCommand(int) {}
 
 // ----- Errors -----
 
@@ -230,7 +229,7 @@ void ViewerOpenGL::redraw() {
     glEnable(GL_SCISSOR_TEST);
     openGroups_ = 0;
     matrixStack_.clear();
-    pickTargetCount_ = pushedPickNames_ = 0;
+    resetPickTargets();
     freeLights(false);
     setPassState(width, height);
     // A selection pass hits what covers the pick region, whatever the
@@ -298,7 +297,7 @@ void ViewerOpenGL::renderScenePasses() {
   // pass: free the first pass's, or transparent shapes are lit twice and
   // the slots run out. The headlight stays.
   freeLights(true);
-  pickTargetCount_ = pushedPickNames_ = 0;
+  resetPickTargets();
   setRenderPass(kPassTransparent);
   glDepthMask(GL_FALSE);
   if (world) world->render(this);
@@ -332,7 +331,7 @@ bool ViewerOpenGL::guessNearFar(double* near, double* far) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   openGroups_ = 0;
-  pickTargetCount_ = pushedPickNames_ = 0;
+  resetPickTargets();
   // The pass projects with the current near and far, which it leaves alone.
   const double savedNear = near_, savedFar = far_;
   near_ = n;

@@ -20,10 +20,16 @@
 //     from the next frame. A window that keeps a strip for a navigation bar
 //     at the bottom of the canvas sets its height with setStripHeight: the
 //     3-D view lies above it and the overlay may draw into it.
-//   - Navigation input (handleInputEvent, picking of pointer sensors and the
-//     camera drags) is not here yet: the only selection pass is the near and
-//     far guess's, the pick-target registry is kept for the pointer, and
-//     handleKeyCommand does nothing.
+//   - Pointer input: handleInputEvent with each ViewerInputEvent, the GL
+//     context current. A left press first picks (a selection pass through
+//     the pixels under the pointer, by the names the groups of pointer
+//     sensors register while they render): on a sensor's group the events
+//     go to the world's pointer dispatch until the release; elsewhere a
+//     press starts a drag that moves the camera by the navigation mode and
+//     the zone of the canvas where it began, one fixed step per drag event.
+//     Pointer motion keeps the sensors' over state and the cursor up to
+//     date, at most ten picks a second, and none while the last pass
+//     registered no target.
 //
 // A frame: viewport and scissor above the strip, the projection from the
 // current Viewpoint's field of view and the camera's zoom with near and far
@@ -45,10 +51,12 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class GLUtesselator;
 class ViewerTextRaster;
 class VrmlNode;
+struct ViewerInputEvent;
 
 class ViewerOpenGL : public Viewer {
 public:
@@ -71,6 +79,10 @@ public:
   // Also takes the new world's bound Viewpoint, NavigationInfo, Background
   // and Fog.
   void attachScene(VrmlScene* scene) override;
+  // The pick targets are let go of whenever the world changes: their nodes
+  // may go with it.
+  const ViewerReloadRecord* saveStateForReload() override;
+  void prepareWorldChange() override;
   // The Viewer reset, then the navigation transform back to the identity,
   // and a redraw.
   void resetCamera() override;
@@ -182,9 +194,54 @@ public:
   virtual void setCursorShape(int shape) = 0;
   // Shows the finished frame.
   virtual void swapBuffers() = 0;
-  // The camera moves bound to keys come with the navigation input; nothing
-  // yet.
+  // A camera move by key code: 2 or 'o' / 4 or 'p' turn left / right, 3 / 5
+  // move forward / back, 8 and 27 go to the first Viewpoint, ',' / '.' and
+  // 's' / 'x' orbit the world's origin about the up / right axis, '0'
+  // straightens up, 'A' / 'Z' move up / down, 'P' / 'O' right / left, 'a' /
+  // 'z' pitch, 'n' / 'm' roll, 'f' / 'g' zoom in / out by 1.1. Turns are
+  // 0.05 × rotationSpeed radians, moves translationSpeed long. Other codes
+  // do nothing.
   virtual void handleKeyCommand(int key);
+
+  // ===== Pointer input =====
+
+  // ViewerNavigationZone: where a drag began, in a canvas of w × h (integer
+  // thirds and twelfths): 1 the centre, 3 the left edge (x < w/12), 4 the
+  // right edge (x > 11 (w/12)), 2 the rest; 0 while no drag is under way.
+  enum NavigationZone { kZoneNone = 0, kZoneCentre = 1, kZoneRest = 2, kZoneLeft = 3, kZoneRight = 4 };
+  static int navigationZone(int x, int y, int width, int height);
+
+  // One event from the canvas: the viewport set above the strip, then a
+  // key goes to handleKeyCommand, motion to update, presses and releases to
+  // handlePointerButton, drags to dragNavigate.
+  void handleInputEvent(const ViewerInputEvent& event);
+  // The sensor pick at window (x, y) for kind 1 motion, 2 press, 3 drag, 4
+  // release: picks the pick target under the pointer (the nearest hit; on
+  // equal depth the later), keeps the cursor, the active and the hovered
+  // target up to date and sends the world's pointer dispatch what changed,
+  // with the hit point in world coordinates (during a drag at the depth of
+  // the press). Motion picks come at most every 0.1 seconds of the engine's
+  // clock, and none at all while the last pass registered no target.
+  // Answers whether a sensor holds the pointer or an active one was just
+  // released.
+  bool update(int x, int y, int kind);
+  // The world point under window (x, y): the nearest thing drawn there, or
+  // the far plane where nothing is.
+  Vec3d pickPoint(int x, int y);
+  // A press or release: the left button picks first; a press the sensors
+  // do not take starts a drag (its zone fixed, the camera saved for undo),
+  // a release ends it.
+  void handlePointerButton(const ViewerInputEvent& event);
+  // One drag event: an active sensor is dragged, otherwise the camera
+  // moves by one step of the navigation mode in the drag's zone.
+  void dragNavigate(int x, int y);
+
+  // The pick name of the sensor group holding the pointer, and of the one
+  // under it; 0 for none.
+  int activePickTarget() const noexcept { return activePickTarget_; }
+  int hoveredPickTarget() const noexcept { return hoveredPickTarget_; }
+  bool dragging() const noexcept { return dragging_; }
+  int dragZone() const noexcept { return dragZone_; }
 
   // ===== Frame set-up =====
 
@@ -270,6 +327,18 @@ private:
   // camera's zoom.
   double fovyDegrees(double fieldOfView) const;
   void renderScenePasses();
+  // Forgets the pick targets of the last pass, the sensor that held the
+  // pointer and the one under it.
+  void forgetPickTargets() noexcept;
+  // A new pass registers its own pick targets.
+  void resetPickTargets() noexcept { pickTargetCount_ = pushedPickNames_ = refusedPickNames_ = 0; }
+  // The world once in selection mode through the pixels around window
+  // (x, y): the hit records in buffer, their count (negative when the buffer
+  // overflowed), the viewport in viewport.
+  int selectAt(int x, int y, std::vector<unsigned int>& buffer, int viewport[4]);
+  // Window (x, y) at the depth (0..1) back into world coordinates, through
+  // the frame's projection and the world camera's view.
+  Vec3d unproject(int x, int y, double depth, const int viewport[4]);
 
   // The common frame of the make operations: a list unless picking, the
   // enable bits saved; and the common ending.
@@ -289,8 +358,10 @@ private:
   GLUtesselator* tessellator_ = nullptr;
   int pickTargetCount_ = 0;
   std::array<VrmlNode*, kMaxPickTargets> pickTargets_{};
-  // Names pushed in this pass (a push refused at the limit pops nothing).
+  // Names pushed in this pass, and targets refused at the limit still open
+  // (their closing pops nothing).
   int pushedPickNames_ = 0;
+  int refusedPickNames_ = 0;
   bool picking_ = false;
   LightSlot lights_[kMaxLights];
   bool showBoundingSpheres_ = false;
@@ -304,6 +375,13 @@ private:
   int glMaxTextureSize_ = 0;
   // A texture size asked for before GL could be queried; -1 none.
   int pendingTextureSize_ = -1;
+  int activePickTarget_ = 0;
+  int hoveredPickTarget_ = 0;
+  double pickDepth_ = 0.0;
+  double lastMotionPick_ = -1.0;
+  int dragStartX_ = 0, dragStartY_ = 0, lastX_ = 0, lastY_ = 0;
+  bool dragging_ = false;
+  int dragZone_ = kZoneNone;
   // The navigation transform: examine translation then trackball rotation.
   float examineTranslation_[3] = {0, 0, 0};
   float trackball_[4] = {0, 0, 0, 1};

@@ -421,8 +421,12 @@ void ViewerOpenGL::transformPointsToEye(int n, float* points) {
 
 void ViewerOpenGL::registerPickTarget(VrmlNode* node) {
   if (!node) {
-    // A push refused at the limit has nothing to pop.
-    if (pushedPickNames_ > 0) {
+    // Targets close innermost first, and every target opened after the
+    // limit was reached was refused: those close first, popping nothing, and
+    // the name of an enclosing target stays.
+    if (refusedPickNames_ > 0) {
+      --refusedPickNames_;
+    } else if (pushedPickNames_ > 0) {
       --pushedPickNames_;
       glPopName();
     }
@@ -430,6 +434,7 @@ void ViewerOpenGL::registerPickTarget(VrmlNode* node) {
   }
   if (pickTargetCount_ >= kMaxPickTargets) {
     if (activeSystem) activeSystem->reportError("Internal Error: too many sensitive objects.\n");
+    ++refusedPickNames_;
     return;
   }
   pickTargets_[pickTargetCount_++] = node;

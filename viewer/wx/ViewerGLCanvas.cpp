@@ -55,6 +55,9 @@ ViewerGLCanvas::ViewerGLCanvas(ViewerWX* owner, const ViewerGLCanvas* shared, co
   Bind(wxEVT_SIZE, &ViewerGLCanvas::OnSize, this);
   Bind(wxEVT_LEFT_DOWN, &ViewerGLCanvas::OnMouseButton, this);
   Bind(wxEVT_LEFT_UP, &ViewerGLCanvas::OnMouseButton, this);
+  // The window system reports the second press of a double click as a
+  // double click alone: it is a press all the same.
+  Bind(wxEVT_LEFT_DCLICK, &ViewerGLCanvas::OnMouseButton, this);
   Bind(wxEVT_MOTION, &ViewerGLCanvas::OnMouseMotion, this);
   Bind(wxEVT_LEAVE_WINDOW, &ViewerGLCanvas::OnMouseMotion, this);
   Bind(wxEVT_KEY_DOWN, &ViewerGLCanvas::OnKeyDown, this);
@@ -86,7 +89,7 @@ void ViewerGLCanvas::OnSize(wxSizeEvent& event) {
 
 void ViewerGLCanvas::OnMouseButton(wxMouseEvent& event) {
   makeCurrent();
-  const bool press = event.ButtonDown();
+  const bool press = event.ButtonDown() || event.ButtonDClick();
   const int x = event.GetX(), y = event.GetY();
   const int height = GetClientSize().y;
 

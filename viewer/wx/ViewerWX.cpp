@@ -1124,16 +1124,15 @@ void ViewerWX::editRecordingParameters() {
 
 // ===== What the canvas asks =====
 
-void ViewerWX::sendInputEvent(const ViewerInputEvent&) {
-  // The renderer's picking and pointer navigation take these events once
-  // they exist; until then pointer input moves nothing.
+void ViewerWX::sendInputEvent(const ViewerInputEvent& event) {
+  if (!disposed_) handleInputEvent(event);
 }
 
-bool ViewerWX::sensorActive() const { return false; }
+bool ViewerWX::sensorActive() const { return activePickTarget() != 0; }
 
-Vec3d ViewerWX::pickWorldPoint(int, int) {
-  // Without picking, orbits turn about the world's origin.
-  return Vec3d(0.0, 0.0, 0.0);
+Vec3d ViewerWX::pickWorldPoint(int x, int y) {
+  if (disposed_ || !canvas_->makeCurrent()) return Vec3d(0.0, 0.0, 0.0);
+  return pickPoint(x, y);
 }
 
 void ViewerWX::canvasResized(int width, int height) {
