@@ -245,7 +245,7 @@ void VrmlScene::replaceWorld(const VrmlMFNode& nodes, VrmlDefScope* scope, Doc2*
   modified_ = true;
 }
 
-void VrmlScene::loadWorldFromUrl(const char* url, const char* localFile) {
+void VrmlScene::loadWorldFromUrl(const char* url, const char* localFile, bool resolved) {
   if (!url) return;
   if (url[0] == '#') {
     if (VrmlNode* node = scope_ ? scope_->lookupDefNode(url + 1) : nullptr) {
@@ -256,7 +256,7 @@ void VrmlScene::loadWorldFromUrl(const char* url, const char* localFile) {
   }
 
   std::unique_ptr<Doc2> doc = localFile ? std::make_unique<Doc2>(localFile, nullptr)
-                                        : std::make_unique<Doc2>(url, worldDoc_.get());
+                                        : std::make_unique<Doc2>(url, resolved ? nullptr : worldDoc_.get());
   auto scope = std::make_unique<VrmlDefScope>(nullptr);
   std::unique_ptr<VrmlMFNode> nodes = readFile(*doc, scope.get());
 
@@ -279,7 +279,7 @@ void VrmlScene::loadWorldFromUrl(const char* url, const char* localFile) {
   tellViewersFinish();
 }
 
-void VrmlScene::loadURL(const VrmlMFString* urls, const VrmlMFString* parameters) {
+void VrmlScene::loadURL(const VrmlMFString* urls, const VrmlMFString* parameters, bool resolved) {
   VrmlLoadingError remembered("No usable URL found", nullptr, -1, -1);
   bool haveError = false;
   if (!urls) throw remembered;
@@ -288,12 +288,12 @@ void VrmlScene::loadURL(const VrmlMFString* urls, const VrmlMFString* parameters
     const char* url = urls->element(i);
     if (!url) continue;
     if (url[0] == '#') {
-      loadWorldFromUrl(url);
+      loadWorldFromUrl(url, nullptr, resolved);
       return;
     }
     if (isWorldUrl(url)) {
       try {
-        loadWorldFromUrl(url);
+        loadWorldFromUrl(url, nullptr, resolved);
         return;
       } catch (const VrmlLoadingError& e) {
         if (!haveError) {

@@ -88,14 +88,15 @@ public:
   // VrmlLoadingError, leaving the world as it was.
   void loadWorld();
   // "#Name" binds the world's node of that name; anything else loads the
-  // world from the URL (resolved against the world document), or from
-  // localFile when given. Throws VrmlLoadingError; the world is unchanged
-  // then.
-  void loadWorldFromUrl(const char* url, const char* localFile = nullptr);
+  // world from the URL (resolved against the world document, unless it is
+  // resolved already), or from localFile when given. Throws
+  // VrmlLoadingError; the world is unchanged then.
+  void loadWorldFromUrl(const char* url, const char* localFile = nullptr, bool resolved = false);
   // Tries the URLs in order: "#" names and world files load here, other
   // URLs go to the system's outside browser. Throws the first error when no
-  // URL could be handled.
-  void loadURL(const VrmlMFString* urls, const VrmlMFString* parameters);
+  // URL could be handled. resolved: the URLs were resolved by the caller
+  // (an Anchor, against the file that holds it) and are read as they stand.
+  void loadURL(const VrmlMFString* urls, const VrmlMFString* parameters, bool resolved = false);
   // Makes the nodes the world's contents, under the scope (taken over) and
   // the documents (taken over; null: an empty document). The caller tells
   // the viewers before and after.

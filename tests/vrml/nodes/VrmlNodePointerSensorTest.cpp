@@ -1,11 +1,14 @@
 // Pointer events from the world's dispatch to the group picked and on to its
 // first enabled sensor: which sensor gets them, what TouchSensor,
-// PlaneSensor and SphereSensor send, and what an Anchor does.
+// PlaneSensor, SphereSensor and CylinderSensor send, and what an Anchor
+// does.
 #include "EventLogNode.h"
 #include "NodeTestSupport.h"
 
+#include "tests/viewer/core/RecordingViewer.h"
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
+#include "vrml/nodes/grouping/VrmlNodeInline.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +18,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +56,7 @@ TEST(PointerDispatch, TheGroupsFirstEnabledSensorGetsTheEvents) {
   } kCases[] = {
       {"DEF T1 TouchSensor { } DEF T2 TouchSensor { }", true, false},
       {"DEF T1 TouchSensor { enabled FALSE } PlaneSensor { enabled FALSE } DEF T2 TouchSensor { }", false, true},
-      // Sending nothing itself, it still takes the events.
+      // The first enabled sensor takes the events from those after it.
       {"CylinderSensor { } DEF T1 TouchSensor { } DEF T2 TouchSensor { }", false, false},
   };
   for (const auto& c : kCases) {
@@ -140,6 +145,72 @@ TEST(PointerDispatch, ASphereSensorTurnsByTheArcScaledByItsDistance) {
   }
 }
 
+TEST(PointerDispatch, ACylinderSensorSeenFromTheSideTurnsByTheArcOverItsRadius) {
+  const struct {
+    const char* fields;
+    double radius;
+    const char* rotation;
+  } kCases[] = {
+      // The pressed point on the near side follows the pointer sideways.
+      {"", 1, "0 1 0 0.5"},
+      {"", 2, "0 1 0 0.25"},
+      {"offset 1", 1, "0 1 0 1.5"},
+      {"minAngle 0 maxAngle 0.3", 1, "0 1 0 0.3"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fields);
+    // Without a viewer the bearing is straight into the screen.
+    World w(std::string("DEF G Group { children [ DEF CS CylinderSensor { ") + c.fields + " } Shape { } ] }");
+    w.listen("CS", {"isActive", "rotation_changed", "trackPoint_changed", "offset_changed"});
+    EXPECT_EQ(w.point(1, true, true, 0, 0, c.radius), Log({"CS.isActive TRUE @1"}));
+    EXPECT_EQ(w.point(2, true, true, 0.5, 3, c.radius),
+              Log({"CS.trackPoint_changed 0.5 3 " + std::to_string(int(c.radius)) + " @2",
+                   std::string("CS.rotation_changed ") + c.rotation + " @2"}));
+    const std::string angle = std::string(c.rotation).substr(6);
+    EXPECT_EQ(w.point(3, true, false, 0.5, 3, c.radius), Log({"CS.isActive FALSE @3", "CS.offset_changed " + angle + " @3"}));
+  }
+  // The next drag goes on from there; without autoOffset from the offset.
+  for (const bool autoOffset : {true, false}) {
+    World w(std::string("DEF G Group { children [ DEF CS CylinderSensor { autoOffset ") +
+            (autoOffset ? "TRUE" : "FALSE") + " } ] }");
+    w.listen("CS", {"rotation_changed"});
+    w.point(1, true, true, 0, 0, 1);
+    w.point(2, true, true, 0.5, 0, 1);
+    w.point(3, true, false, 0.5, 0, 1);
+    w.point(4, true, true, 0, 0, 1);
+    EXPECT_EQ(w.point(5, true, true, 0.5, 0, 1), Log({std::string("CS.rotation_changed 0 1 0 ") + (autoOffset ? "1" : "0.5") + " @5"}));
+  }
+}
+
+TEST(PointerDispatch, ACylinderSensorSeenAlongItsAxisTurnsLikeADisk) {
+  const struct {
+    Vec3d camera;
+    double diskAngle;
+    bool disk;
+  } kCases[] = {
+      {{0, 10, 0}, 0.262, true},    // from above
+      {{0, -10, 0}, 0.262, true},   // from below
+      {{0, 10, 5}, 0.262, false},   // too far off the axis
+      {{0, 10, 5}, 0.5, true},      // within a wider disk angle
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.camera.z());
+    World w("DEF G Group { children [ DEF CS CylinderSensor { diskAngle " + std::to_string(c.diskAngle) +
+            " } Shape { } ] }");
+    RecordingViewer viewer(&w.scene);
+    viewer.setLocalCamera(CameraState(c.camera, Vec3d(0, 0, 0) - c.camera, Vec3d(0, 0, -1)));
+    // A quarter turn about the axis, from +x round to -z.
+    w.point(1, true, true, 1, 0, 0);
+    w.point(2, true, true, 0, 0, -1);
+    const auto* rotation = static_cast<const VrmlSFRotation*>(w["CS"]->fieldValue("rotation"));
+    if (c.disk) {
+      EXPECT_NEAR(rotation->angle(), M_PI / 2, 1e-5);
+    } else {
+      EXPECT_GT(std::fabs(rotation->angle() - M_PI / 2), 0.1);
+    }
+  }
+}
+
 TEST(PointerDispatch, AnAnchorNamesItsLinkWhenOverAndFollowsItWhenPressed) {
   CapturedMessages messages;
   const struct {
@@ -171,23 +242,48 @@ TEST(PointerDispatch, AnAnchorNamesItsLinkWhenOverAndFollowsItWhenPressed) {
 }
 
 TEST(PointerDispatch, AnAnchorLinkToAWorldFileReplacesTheWorldWithIt) {
-  // A world named relative to the working directory, linking to its
-  // neighbour: resolved once against the Anchor's file, not twice.
-  char dir[] = "lmanchorXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string a = std::string(dir) + "/a.wrl", b = std::string(dir) + "/b.wrl";
-  std::ofstream(a) << "#VRML V2.0 utf8\nDEF G Anchor { url \"b.wrl\" children Shape { } }\n";
-  std::ofstream(b) << "#VRML V2.0 utf8\nDEF FROM_B Group { }\n";
-  VrmlScene world(a.c_str());
-  world.open();
-  const double p[3] = {0, 0, 0};
-  world.dispatchPointerEvent(world.findNodeByName("G"), 1, true, true, p);
-  EXPECT_NE(world.findNodeByName("FROM_B"), nullptr);
-  EXPECT_EQ(world.findNodeByName("G"), nullptr);
-  world.close();
-  std::remove(a.c_str());
-  std::remove(b.c_str());
-  rmdir(dir);
+  // Worlds named relative to the working directory, linking to their
+  // neighbours: resolved once, against the Anchor's own file, not again
+  // against the world's.
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;  // name, body
+    const char* loaded;                                      // the new world
+  } kCases[] = {
+      {"an Anchor of the world", {{"a.wrl", "DEF G Anchor { url \"b.wrl\" children Shape { } }"}, {"b.wrl", ""}},
+       "b.wrl"},
+      // A '#' name that is no Viewpoint is passed over; the Anchor's file is
+      // the Inline's, in another folder.
+      {"an Anchor of an Inline",
+       {{"a.wrl", "DEF IN Inline { url \"sub/i.wrl\" }"},
+        {"sub/i.wrl", "DEF G Anchor { url [ \"#Missing\" \"c.wrl\" ] children Shape { } }"},
+        {"sub/c.wrl", ""}},
+       "sub/c.wrl"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    char dir[] = "lmanchorXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string sub = std::string(dir) + "/sub";
+    mkdir(sub.c_str(), 0700);
+    for (const auto& [name, body] : c.files)
+      std::ofstream(std::string(dir) + "/" + name) << "#VRML V2.0 utf8\n" << body << "\nDEF LOADED Group { }\n";
+    VrmlScene world((std::string(dir) + "/a.wrl").c_str());
+    world.open();
+    VrmlNode* anchor = world.findNodeByName("G");
+    if (auto* in = dynamic_cast<VrmlNodeInline*>(world.findNodeByName("IN")))
+      anchor = in->contentScope()->lookupDefNode("G");
+    ASSERT_NE(anchor, nullptr);
+    const double p[3] = {0, 0, 0};
+    world.dispatchPointerEvent(anchor, 1, true, true, p);
+    EXPECT_EQ(std::string(world.worldUrl()), std::string(dir) + "/" + c.loaded);
+    EXPECT_NE(world.findNodeByName("LOADED"), nullptr);
+    EXPECT_EQ(world.findNodeByName("G"), nullptr);
+    world.close();
+    for (const auto& file : c.files) std::remove((std::string(dir) + "/" + file.first).c_str());
+    rmdir(sub.c_str());
+    rmdir(dir);
+  }
 }
 
 }  // namespace

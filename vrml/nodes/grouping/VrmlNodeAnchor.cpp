@@ -5,25 +5,8 @@
 #include "vrml/system/Doc2.h"
 #include "vrml/system/System.h"
 
-#include <climits>
-#include <cstring>
 #include <string>
 #include <vector>
-#include <unistd.h>
-
-namespace {
-
-// The world resolves what it loads against its own document once more, so
-// a link resolved here must come out unchanged by that: a relative file name
-// (relative to the working directory, as files open) is made absolute.
-std::string unambiguousLink(const char* url) {
-  if (!url || url[0] == '/' || url[0] == '#' || std::strchr(url, ':')) return url ? url : "";
-  char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return url;
-  return std::string(cwd) + "/" + url;
-}
-
-}  // namespace
 
 VrmlNodeAnchor::VrmlNodeAnchor(VrmlScene* scene)
     : VrmlNodeClass(scene) {
@@ -51,22 +34,27 @@ void VrmlNodeAnchor::followLink() {
         return;
       }
   }
-  // Loading a world releases this Anchor with the old one: the call works
-  // on copies of what it needs.
+  // Loading a world releases this Anchor with the old one: it is held for
+  // the call, which works on copies of its fields.
+  retain();
   const Doc2 base(relativeUrl(), nullptr);
   std::vector<std::string> resolved;
   for (int i = 0; i < url_.size(); ++i) {
     if (!url_.element(i)) continue;
     const Doc2 link(url_.element(i), &base);
-    resolved.push_back(unambiguousLink(link.url()));
+    resolved.push_back(link.url() ? link.url() : "");
   }
   std::vector<const char*> texts;
   for (const std::string& r : resolved) texts.push_back(r.c_str());
   const VrmlMFString urls(static_cast<int>(texts.size()), texts.data());
   const VrmlMFString parameters(parameter_);
   try {
-    world->loadURL(&urls, &parameters);
+    // Resolved against the Anchor's own file, which need not be the
+    // world's (an Anchor inside an Inline): the world must not resolve them
+    // a second time.
+    world->loadURL(&urls, &parameters, true);
   } catch (const VrmlLoadingError& e) {
     activeSystem->reportWarning("Could not load Anchor URL: %s\n", e.message());
   }
+  release();
 }

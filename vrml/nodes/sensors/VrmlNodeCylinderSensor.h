@@ -1,48 +1,58 @@
 #ifndef LM_VRML_NODES_VRMLNODECYLINDERSENSOR_H
 #define LM_VRML_NODES_VRMLNODECYLINDERSENSOR_H
 
+#include "vrml/math/Vec3d.h"
 #include "vrml/nodes/base/VrmlNodeClass.h"
-#include "vrml/nodes/base/VrmlNodeChild.h"
-#include "vrml/fields/VrmlFields.h"
+#include "vrml/nodes/sensors/VrmlNodeDragSensor.h"
 
-class VrmlScene;
-
-// A pointing-device sensor for rotations about its local y axis. It takes
-// part in picking and pointer dispatch.
+// Turns a drag over its group's geometry into a rotation about its local y
+// axis.
 //
-// Type "CylinderSensor".
-class VrmlNodeCylinderSensor : public VrmlNodeClass<VrmlNodeCylinderSensor, VrmlNodeChild> {
+// Type "CylinderSensor" (VrmlNodeDragSensor.h): also exposedFields SFFloat
+// diskAngle (0.262 when new), maxAngle (-1 when new, so that nothing is
+// clamped), minAngle, offset; eventOut SFRotation rotation_changed.
+class VrmlNodeCylinderSensor : public VrmlNodeClass<VrmlNodeCylinderSensor, VrmlNodeDragSensor> {
 public:
   explicit VrmlNodeCylinderSensor(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
 
-  // The field values (and the values of the eventOuts).
-  const VrmlSFBool& autoOffset() const noexcept { return autoOffset_; }
   const VrmlSFFloat& diskAngle() const noexcept { return diskAngle_; }
-  const VrmlSFBool& enabled() const noexcept { return enabled_; }
   const VrmlSFFloat& maxAngle() const noexcept { return maxAngle_; }
   const VrmlSFFloat& minAngle() const noexcept { return minAngle_; }
   const VrmlSFFloat& offset() const noexcept { return offset_; }
-  const VrmlSFBool& isActive() const noexcept { return isActive_; }
   const VrmlSFRotation& rotation() const noexcept { return rotation_; }
-  const VrmlSFVec3f& trackPoint() const noexcept { return trackPoint_; }
 
-  // The group's pointer dispatch reaches it like the other pointer sensors,
-  // but it sends nothing: as the first enabled sensor of its group it only
-  // keeps the events from the sensors after it.
+  // The pointer pressed (isActive) on the group's geometry at point (world
+  // coordinates), from the group's pointer dispatch. The press activates
+  // the sensor and fixes its frame as it is then. Seen along a bearing
+  // within diskAngle of the sensor's y axis (the line from the world's
+  // viewer to the point), the sensor is a disk: a drag turns it by the angle
+  // the pointer swept around the axis. Seen from the side it is a cylinder
+  // through the pressed point: a drag across the view turns it by the arc
+  // length over the cylinder's radius, so that the pressed point follows
+  // the pointer. Each drag event sends trackPoint_changed (the point in the
+  // frame of the press) and rotation_changed, 0 1 0 and offset plus the
+  // turn, the angle kept within minAngle and maxAngle unless the minimum
+  // lies above the maximum. The release deactivates it and, with
+  // autoOffset, makes the angle the new offset (offset_changed). Every
+  // event carries time.
   void handlePointerEvent(double time, bool isActive, const double point[3]);
 
 private:
-  VrmlSFBool autoOffset_;
+  // The angle the pointer has turned the sensor by since the press.
+  double turnTo(const Vec3d& local) const;
+
   VrmlSFFloat diskAngle_;
-  VrmlSFBool enabled_;
   VrmlSFFloat maxAngle_;
   VrmlSFFloat minAngle_;
   VrmlSFFloat offset_;
-  VrmlSFBool isActive_;
   VrmlSFRotation rotation_;
-  VrmlSFVec3f trackPoint_;
+  // The press, in the sensor's frame as it was then.
+  Vec3d activationPoint_;
+  Vec3d across_;          // cylinder: the view's sideways direction, unit
+  double radius_ = 1.0;   // cylinder: the pressed point's distance from the axis
+  bool disk_ = false;
 };
 
 #endif

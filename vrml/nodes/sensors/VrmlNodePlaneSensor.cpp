@@ -19,17 +19,11 @@ void VrmlNodePlaneSensor::handlePointerEvent(double time, bool isActive, const d
   const Vec3d world(point[0], point[1], point[2]);
   if (isActive && !active.get()) {
     active.setValue(true);
-    worldToLocalMatrix(activationMatrix_);
-    const Vec3d a = activationMatrix_.transformPoint(world);
+    const Vec3d a = fixFrameAt(world);
     activationPoint_.setValue(float(a.x()), float(a.y()), float(a.z()));
     eventOut(time, "isActive", &active);
   } else if (isActive) {
-    // The frame of the press: a sensor moved by its own output must not
-    // chase itself.
-    const Vec3d p = activationMatrix_.transformPoint(world);
-    VrmlSFVec3f& track = trackPointState();
-    track.setValue(float(p.x()), float(p.y()), float(p.z()));
-    eventOut(time, "trackPoint_changed", &track);
+    const Vec3d p = trackInFixedFrame(time, world);
     float t[2] = {float(p.x()) - activationPoint_.x() + offset_.x(), float(p.y()) - activationPoint_.y() + offset_.y()};
     const float lo[2] = {minPosition_.x(), minPosition_.y()}, hi[2] = {maxPosition_.x(), maxPosition_.y()};
     for (int k = 0; k < 2; ++k)

@@ -2,7 +2,6 @@
 #define LM_VRML_NODES_VRMLNODEPLANESENSOR_H
 
 #include "vrml/nodes/base/VrmlNodeClass.h"
-#include "vrml/math/Mat4d.h"
 #include "vrml/nodes/sensors/VrmlNodeDragSensor.h"
 
 // Turns a drag over its group's geometry into a translation in its local
@@ -39,7 +38,6 @@ private:
   VrmlSFVec3f offset_;
   VrmlSFVec3f translation_;
   VrmlSFVec3f activationPoint_;  // the press, in the frame of the press
-  Mat4d activationMatrix_;       // world to the sensor's frame at the press
 };
 
 #endif
