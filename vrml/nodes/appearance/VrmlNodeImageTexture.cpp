@@ -45,7 +45,7 @@ void VrmlNodeImageTexture::loadImage() {
 
 void VrmlNodeImageTexture::render(Viewer* viewer, VrmlRenderState) {
   if (!viewer) return;
-  if (isChanged()) {
+  if (rebuildDue()) {
     // Held through the reload, the decoded image is found again unless url
     // named another: a refresh only fits it anew. A file that did not read
     // is tried again after a change of the node, not after a refresh of the

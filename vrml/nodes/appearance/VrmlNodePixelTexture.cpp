@@ -24,7 +24,7 @@ bool VrmlNodePixelTexture::hasPixels() const noexcept {
 
 void VrmlNodePixelTexture::render(Viewer* viewer, VrmlRenderState) {
   if (!viewer) return;
-  if (isChanged()) dropTexture(viewer);
+  if (rebuildDue()) dropTexture(viewer);
   if (hasPixels()) {
     const int c = image_.components();
     if (const int id = keptTexture()) {

@@ -24,7 +24,10 @@ void VrmlNodeTexture::addToScene(VrmlScene* scene, const char* relativeUrl) {
   relativeUrl_.setValue(relativeUrl);
 }
 
-bool VrmlNodeTexture::isChanged() const { return changedFlag() || refreshDue(); }
+bool VrmlNodeTexture::isChanged() const {
+  const VrmlScene* world = scene();
+  return changedFlag() || (world && world->forceRefresh());
+}
 
 const char* VrmlNodeTexture::baseUrl() const {
   if (relativeUrl_.get()) return relativeUrl_.get();

@@ -22,9 +22,9 @@ class VrmlScene;
 // keeps the object's id and binds it on later renders until the node
 // changes. Pixels are first fitted to the viewer's texture limit: each edge
 // becomes the largest power of two within both the image and the limit.
-// A node counts as changed after its own changes and once after every
-// refresh its world forces (at open, when a viewer's texture limit or
-// filtering changes), whichever pass draws it first.
+// A node counts as changed after its own changes and while its world forces
+// a refresh (at open, when a viewer's texture limit or filtering changes);
+// it rebuilds its texture once per refresh, whichever pass draws it first.
 class VrmlNodeTexture : public VrmlNode {
 public:
   ~VrmlNodeTexture() override;
@@ -35,8 +35,7 @@ public:
   // Records the world and keeps a copy of the relative URL, the base of the
   // node's URLs.
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  // The node's own changed flag, or a refresh its world forced that the
-  // node has not drawn since.
+  // The node's own changed flag, or the world's forceRefresh flag.
   bool isChanged() const override;
 
   // What the node shows: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA (0 and
@@ -85,7 +84,13 @@ protected:
   // Gives the kept texture object back to the viewer when it is one of the
   // current viewers' (an object of viewers gone is only forgotten).
   void dropTexture(Viewer* viewer);
-  // A refresh the world forced that the node has not drawn since.
+  // Whether a render rebuilds the texture: the node changed, or its world
+  // forced a refresh that the node has not drawn since. Unlike the world's
+  // flag, which drops after the first pass of a frame, it holds until the
+  // node draws, and only until then: a node drawn by many shapes, or by a
+  // shape of the transparent pass, rebuilds once.
+  bool rebuildDue() const noexcept { return changedFlag() || refreshDue(); }
+  // The world forced a refresh that the node has not drawn since.
   bool refreshDue() const noexcept;
   // The end of a render: the changed flag is cleared and the world's
   // refreshes count as drawn.

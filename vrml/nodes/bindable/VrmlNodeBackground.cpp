@@ -51,7 +51,7 @@ void VrmlNodeBackground::addToScene(VrmlScene* scene, const char* relativeUrl) {
 
 bool VrmlNodeBackground::isChanged() const {
   const VrmlScene* world = scene();
-  return changedFlag() || (world && world->forceRefreshCount() != built_.refreshSeen);
+  return changedFlag() || (world && world->forceRefresh());
 }
 
 std::shared_ptr<SharedTextureImage> VrmlNodeBackground::loadFace(const VrmlMFString& urls, Doc2* base) {
@@ -79,12 +79,14 @@ void VrmlNodeBackground::resolveFaces() {
 
 void VrmlNodeBackground::renderBackground(Viewer* viewer) {
   if (!viewer || viewer->isPicking()) return;
-  const bool changed = isChanged();
+  // Rebuilt once per forced refresh, also when the flag dropped before this
+  // frame's background (a selection pass renders the world first).
+  const VrmlScene* world = scene();
+  const bool changed = changedFlag() || (world && world->forceRefreshCount() != built_.refreshSeen);
   if (built_.viewerObject && changed) {
     viewer->deleteObject(built_.viewerObject);
     built_.viewerObject = 0;
   }
-  const VrmlScene* world = scene();
   if (built_.viewerObject && world && world->viewerObjectsExist()) {
     viewer->drawObject(built_.viewerObject);
     return;

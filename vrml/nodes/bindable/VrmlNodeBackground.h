@@ -52,9 +52,8 @@ public:
 
   // Keeps the relative URL, the base of the face URLs.
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  // The own changed flag, or a refresh the world forced that the node has
-  // not drawn since (a reopened world or a new texture limit rebuilds the
-  // faces).
+  // The own changed flag, or the world's forceRefresh flag (a reopened
+  // world or a new texture limit rebuilds the faces).
   bool isChanged() const override;
 
   // Draws the colour bands and the faces fitted to the viewer's texture
