@@ -360,10 +360,17 @@ TEST(MovieTexture, FramesAreFittedOnceAndPlayIntoTheSharedTexture) {
   // Run off the end: the last frame stays, in a texture of its own again.
   for (double t : {3.0, 4.0, 5.0, 6.0, 7.0}) m.tick(t);
   EXPECT_FALSE(m.movie->isActive().get());
-  const Calls last = renderedBy(viewer, m.movie.get());
-  EXPECT_EQ(last.back(), "makeTexture 8 8 3 true true set true");
+  EXPECT_EQ(renderedBy(viewer, m.movie.get()).back(), "makeTexture 8 8 3 true true set true");
+  const int last = viewer.lastObjectId();
+  EXPECT_THAT(renderedBy(viewer, m.movie.get()), ElementsAre("bindTexture " + std::to_string(last) + " 3"));
+
+  // Another movie (a GIF of one frame) replaces the texture.
+  const VrmlMFString gif((kData + "/quad.gif").c_str());
+  m.movie->eventIn(8, "set_url", &gif);
+  EXPECT_EQ(m.tick(8), "0, duration_changed 1 @8");
   EXPECT_THAT(renderedBy(viewer, m.movie.get()),
-              ElementsAre("bindTexture " + std::to_string(viewer.lastObjectId()) + " 3"));
+              ElementsAre("deleteTexture " + std::to_string(last), "scaleTextureImage 16 16 8 8 3 set",
+                          "makeTexture 8 8 3 true true set true"));
 }
 
 TEST(MovieTexture, AMovieTickedByItsWorldLeavesItWhenItMoves) {

@@ -112,6 +112,7 @@ void VrmlNodeMovieTexture::load(double now) {
   duration_.setValue(frameCount());
   eventOut(now, "duration_changed", &duration_);
   frame_ = firstFrame();
+  lastFrame_ = -1;  // the kept texture shows the movie that went
 }
 
 void VrmlNodeMovieTexture::updateTime(const VrmlSFTime& time) {
