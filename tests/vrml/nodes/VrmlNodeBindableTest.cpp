@@ -246,6 +246,14 @@ TEST(Viewpoint, ItsFrameIsTheEnclosingTransformsMovedAndTurned) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(product.at(r, c), r == c ? 1.0 : 0.0, 1e-6);
 
+  // Unwound from a viewer: its own transform, then the enclosing one's.
+  RecordingViewer viewer(&plain.scene);
+  plain["V"]->unwindViewerTransforms(&viewer);
+  const std::vector<std::string> pops = viewer.callsNamed("popTransform");
+  ASSERT_EQ(pops.size(), 2u);
+  EXPECT_NE(pops[0].find("[0 0 10]"), std::string::npos) << pops[0];
+  EXPECT_NE(pops[1].find("[0 0 5]"), std::string::npos) << pops[1];
+
   // A Viewpoint adds nothing to its group's bounds.
   EXPECT_TRUE(static_cast<const VrmlBSphere*>(w["V"]->getBVolume())->isEmpty());
 }

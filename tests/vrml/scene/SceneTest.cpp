@@ -1,5 +1,8 @@
 #include "vrml/scene/VrmlScene.h"
 
+#include "RecordingViewer.h"
+#include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
+
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/nodes/grouping/VrmlNodeTransform.h"
@@ -129,6 +132,58 @@ TEST(Scene, BindStacksKeepTheBoundNodeOnTop) {
   EXPECT_EQ(stack.nodes().size(), 1u);
   w.close();
   EXPECT_TRUE(w.viewpointStack().empty());
+}
+
+TEST(Scene, TheActiveViewerRebindsItsViewpointAndHandsOverWhenItDetaches) {
+  VrmlScene w((kData + "/small.wrl").c_str());
+  w.open();
+  auto* v1 = static_cast<VrmlNodeViewpoint*>(w.findNodeByName("V1"));
+  auto* v2 = static_cast<VrmlNodeViewpoint*>(w.findNodeByName("V2"));
+  auto a = std::make_unique<RecordingViewer>(&w);
+  auto b = std::make_unique<RecordingViewer>(&w);
+  RecordingViewer c(&w);
+  EXPECT_EQ(w.activeViewer(), nullptr);
+
+  // Activated, a viewer's Viewpoint is bound again: its bindTime is now.
+  w.setTime(3);
+  a->activate();
+  EXPECT_EQ(w.activeViewer(), a.get());
+  EXPECT_EQ(Viewer::currentViewer(), a.get());
+  EXPECT_EQ(v1->bindTime().get(), 3.0);
+  // A viewer that is not the active one goes to a Viewpoint without binding it.
+  b->goToNextViewpoint();
+  EXPECT_EQ(b->currentViewpoint(), v2);
+  EXPECT_EQ(w.boundViewpoint(), v1);
+  w.setTime(4);
+  b->activate();
+  EXPECT_EQ(w.boundViewpoint(), v2);
+  EXPECT_EQ(v2->bindTime().get(), 4.0);
+  EXPECT_EQ(a->currentViewpoint(), v1);  // only the active viewer follows
+
+  // The active and current viewer goes: the first other one takes both.
+  w.setTime(5);
+  b.reset();
+  EXPECT_EQ(w.activeViewer(), a.get());
+  EXPECT_EQ(Viewer::currentViewer(), a.get());
+  EXPECT_EQ(w.boundViewpoint(), v1);
+  EXPECT_EQ(v1->bindTime().get(), 5.0);
+
+  // The active one goes while another is current: the first other one
+  // becomes the world's active viewer, the current one stays.
+  auto d = std::make_unique<RecordingViewer>(&w);
+  d->activate();
+  w.setActiveViewer(a.get());
+  a.reset();
+  EXPECT_EQ(w.activeViewer(), &c);
+  EXPECT_EQ(Viewer::currentViewer(), d.get());
+
+  // The last one goes: none is active, and the kept display objects are
+  // worth nothing.
+  d.reset();
+  w.setViewerObjectsExist(true);
+  w.detachViewer(&c);
+  EXPECT_EQ(w.activeViewer(), nullptr);
+  EXPECT_FALSE(w.viewerObjectsExist());
 }
 
 TEST(Scene, SavedTextReadsBackToTheSameWorld) {
