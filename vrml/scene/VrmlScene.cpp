@@ -550,7 +550,9 @@ void VrmlScene::unregisterBindable(VrmlBindableKind kind, VrmlNode* n) {
     v->viewpointsChanged(static_cast<const VrmlNode*>(v->currentViewpoint()) == n);
 }
 
-VrmlNodeBackground* VrmlScene::boundBackground() const { return nodeAsBackground(bindStack(VrmlBindableKind::Background).top()); }
+VrmlNodeBackground* VrmlScene::boundBackground() const {
+  return nodeAsBackground(bindStack(VrmlBindableKind::Background).top());
+}
 VrmlNodeFog* VrmlScene::boundFog() const { return nodeAsFog(bindStack(VrmlBindableKind::Fog).top()); }
 VrmlNodeNavigationInfo* VrmlScene::boundNavigationInfo() const {
   return nodeAsNavigationInfo(bindStack(VrmlBindableKind::NavigationInfo).top());

@@ -197,6 +197,23 @@ TEST_F(Navigation, ThePointerOverASensorsShapePicksItsGroup) {
   EXPECT_EQ(f.hoveredPickTarget(), 0);
 }
 
+TEST_F(Navigation, TheControlKeyCentresItsOrbitsOnWhatLiesInTheMiddle) {
+  ViewerWX& f = show("Shape { geometry Box { } }");
+  key(WXK_CONTROL);
+  const Vec3d centre = f.canvas()->examineCentre();
+  EXPECT_NEAR(centre.z(), 1.0, 0.01);  // on the box's front face
+  EXPECT_NEAR(centre.x(), 0.0, 0.05);
+  // Ctrl+Left orbits about it: the distance to it stays.
+  const double before = (f.getWorldCamera().position() - centre).length();
+  wxKeyEvent e(wxEVT_KEY_DOWN);
+  e.m_keyCode = WXK_LEFT;
+  e.m_controlDown = true;
+  f.canvas()->GetEventHandler()->ProcessEvent(e);
+  const CameraState after = f.getWorldCamera();
+  EXPECT_NE(after.position().x(), 0.0);
+  EXPECT_NEAR((after.position() - centre).length(), before, 1e-9);
+}
+
 TEST_F(Navigation, ThePageKeysGoToTheNextAndPreviousViewpointAroundTheList) {
   ViewerWX& f = show("DEF V1 Viewpoint { description \"A\" } DEF V2 Viewpoint { position 3 0 0 } "
                      "DEF V3 Viewpoint { description \"C\" }");
