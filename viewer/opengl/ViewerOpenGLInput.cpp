@@ -241,26 +241,39 @@ void ViewerOpenGL::dragNavigate(int x, int y) {
   const double side = dx > 0 ? d : -d;
   const bool middle = dragZone_ == kZoneCentre || dragZone_ == kZoneRest;
   CameraState c = camera();
-  bool moved = true;
+  // Off the middle (and, walking, in the edge zones) a mostly vertical drag
+  // moves along one axis, a mostly horizontal one sideways.
+  auto slide = [&](bool verticalIsUp) {
+    if (adx < ady) {
+      if (verticalIsUp)
+        c.moveUp(ahead);
+      else
+        c.moveForward(ahead);
+      return true;
+    }
+    if (adx > ady) {
+      c.moveSideways(side);
+      return true;
+    }
+    return false;
+  };
+  bool moved = false;
   switch (navigationMode_) {
     case kNavWalk:
-      if (middle) {
-        if (ady < adx)
-          c.turn(turnStep);
-        else if (ady > adx)
-          c.moveForward(ahead);
-        else
-          moved = false;
-      } else if (adx < ady) {
-        c.moveUp(ahead);
-      } else if (adx > ady) {
-        c.moveSideways(side);
-      } else {
-        moved = false;
+      if (!middle) {
+        moved = slide(true);
+      } else if (ady < adx) {
+        c.turn(turnStep);
+        moved = true;
+      } else if (ady > adx) {
+        c.moveForward(ahead);
+        moved = true;
       }
       break;
     case kNavExamine:
-      if (middle) {
+      if (!middle) {
+        moved = slide(false);
+      } else {
         // About the world's origin, in world coordinates. Without any
         // motion it still orbits about the right axis.
         CameraState world = getWorldCamera();
@@ -269,31 +282,22 @@ void ViewerOpenGL::dragNavigate(int x, int y) {
         else
           world.orbitAroundRight(kWorldOrigin, dy > 0 ? -step : step);
         setWorldCamera(world);
-        moved = false;
-      } else if (adx < ady) {
-        c.moveForward(ahead);
-      } else if (adx > ady) {
-        c.moveSideways(side);
-      } else {
-        moved = false;
       }
       break;
     case kNavFly:
-      if (dragZone_ == kZoneCentre) {
-        if (dy != 0) c.moveForward(ahead);
-        if (dx != 0) c.turn(turnStep);
-        moved = dx != 0 || dy != 0;
-      } else if (dragZone_ == kZoneLeft || dragZone_ == kZoneRight) {
+      if (dragZone_ == kZoneLeft || dragZone_ == kZoneRight) {
         // The right-hand part rolls the other way.
         moved = ady > adx && dy != 0;
         if (moved) c.roll((dy > 0 ? step : -step) * (x > width / 12 ? -1.0 : 1.0));
       } else {
+        // The centre moves forward and turns; the rest turns and pitches.
+        if (dragZone_ == kZoneCentre && dy != 0) c.moveForward(ahead);
         if (dx != 0) c.turn(turnStep);
-        if (dy != 0) c.pitch(dy > 0 ? -step : step);
+        if (dragZone_ != kZoneCentre && dy != 0) c.pitch(dy > 0 ? -step : step);
         moved = dx != 0 || dy != 0;
       }
       break;
-    default: moved = false; break;
+    default: break;
   }
   if (moved) setLocalCamera(c);
   lastX_ = x;

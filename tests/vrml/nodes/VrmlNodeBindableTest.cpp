@@ -2,10 +2,10 @@
 // registries they join, binding at load, set_bind with its isBound and
 // bindTime events along routes, the error for a wrong value, the end of a
 // bound node, nodes that outlive their world, and the Viewpoint's frame.
+#include "DrawTestSupport.h"
 #include "EventLogNode.h"
 #include "NodeTestSupport.h"
 
-#include "tests/viewer/core/RecordingViewer.h"
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/math/Mat4d.h"
 #include "vrml/nodes/base/VrmlNodeCasts.h"
@@ -26,17 +26,6 @@
 namespace {
 
 using Log = std::vector<std::string>;
-
-// A world made of VRML text, bound as a load binds it.
-struct World {
-  explicit World(const std::string& text) {
-    auto scope = std::make_unique<VrmlDefScope>();
-    std::unique_ptr<VrmlMFNode> nodes = VrmlScene::readText(text.c_str(), scope.get());
-    scene.replaceWorld(*nodes, scope.release(), nullptr, nullptr);
-  }
-  VrmlNode* operator[](const char* name) const { return scene.findNodeByName(name); }
-  VrmlScene scene;
-};
 
 void addToRootOf(VrmlScene& scene, VrmlNode* node) {
   const VrmlMFNode list(1, &node);
