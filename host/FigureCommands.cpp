@@ -36,6 +36,7 @@ public:
   void showHelp(const char* topic) override { ::showHelp(topic); }
   void closeFigure(ViewerWX& figure) override { deleteFigure(&figure); }
   std::string resourceDirectory() const override { return moduleSettings().resourceDirectory; }
+  void printWarning(const char* text) override { ::printWarning("%s", text); }
 };
 
 FigureHost gFigureHost;

@@ -133,7 +133,7 @@ ViewerWX::ViewerWX(VrmlScene* world, const wxPoint& position, const wxSize& size
   buildAccelerators();
 
   navPanels_.add(&navPanel_);
-  if (gHost) navPanel_.load(gHost->resourceDirectory() + "navpanel.dat");
+  loadNavPanel();
   navPanel_.setCallback(&ViewerWX::onNavPanelButton, this);
   const wxSize client = canvas_->GetClientSize();
   canvasResized(client.x, client.y);
@@ -173,6 +173,9 @@ ViewerWX::~ViewerWX() {
     runCallback("Record2DStopFcn");
   }
   propertyTexts_.clear();
+  // The panel's texture lives on in the contexts this one shares with.
+  if (panelTexture_ && canvas_ && canvas_->makeCurrent()) glDeleteTextures(1, &panelTexture_);
+  panelTexture_ = 0;
   // The frame's own destruction comes after the viewer's: no event may
   // reach this window's handlers or its canvas once this part is gone.
   Unbind(wxEVT_MENU, &ViewerWX::onCommand, this);
@@ -1136,17 +1139,8 @@ Vec3d ViewerWX::pickWorldPoint(int x, int y) {
 }
 
 void ViewerWX::canvasResized(int width, int height) {
-  navPanel_.setOrigin((width - navPanel_.imageWidth()) / 2, height - navPanel_.imageHeight() - 1);
+  const int imageWidth = int(navPanel_.imageWidth()), imageHeight = int(navPanel_.imageHeight());
+  navPanel_.setOrigin((width - imageWidth) / 2, height - imageHeight - 1);
   panelDirty_ = true;
   if (canvas_ && canvas_->makeCurrent()) setViewportSize(width, height);
-}
-
-void ViewerWX::repeatPanelButtons() {
-  if (disposed_) return;
-  const double now = activeSystem->currentTime();
-  if (navPanels_.repeat(now)) {
-    panelDirty_ = true;
-    requestRedraw();
-  }
-  lastRepeatTime_ = now;
 }

@@ -60,6 +60,9 @@ public:
   virtual void closeFigure(ViewerWX& figure) = 0;
   // The module's resource directory, ending in a slash.
   virtual std::string resourceDirectory() const = 0;
+  // A plain warning for the user (the panel file could not be read); the
+  // engine's warning channel unless the host has its own.
+  virtual void printWarning(const char* text);
 
 protected:
   ~ViewerWXHost() = default;
@@ -146,6 +149,10 @@ public:
   void setCursorShape(int shape) override;
   void swapBuffers() override;
   void handleKeyCommand(int code) override;
+  // The navigation zones and the navigation panel over the finished frame,
+  // the strip below the view included; the panel's texture is made again
+  // only when its look changed.
+  void drawOverlay() override;
 
   // ===== Operations for the host and the window's parts =====
 
@@ -223,8 +230,10 @@ public:
   bool panelCapture() const noexcept { return panelCapture_; }
   void setPanelCapture(bool on) noexcept { panelCapture_ = on; }
   void setPanelDirty() noexcept { panelDirty_ = true; }
-  // Repeats the held panel buttons (the poll runs it).
+  // Calls back for the held auto-repeat panel buttons, at most once per
+  // 25 ms of engine time (every poll runs it).
   void repeatPanelButtons();
+  bool panelDirty() const noexcept { return panelDirty_; }
 
 private:
   void buildToolbar(const wxSize& size);
@@ -256,6 +265,10 @@ private:
   void onActivate(wxActivateEvent& event);
   void onSetFocus(wxFocusEvent& event);
   void onClose(wxCloseEvent& event);
+  // Reads the panel file of the host's resource directory.
+  void loadNavPanel();
+  void drawNavZones(int width, int height);
+  void drawNavPanel(int width, int height);
   static void onNavPanelButton(int id, void* data);
   void panelButton(int id);
   void zoomBy(double factor);
