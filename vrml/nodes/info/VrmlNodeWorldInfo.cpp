@@ -1,5 +1,7 @@
 #include "vrml/nodes/info/VrmlNodeWorldInfo.h"
 
+#include "vrml/scene/VrmlScene.h"
+
 VrmlNodeWorldInfo::VrmlNodeWorldInfo(VrmlScene* scene)
     : VrmlNodeClass(scene) {}
 
@@ -10,4 +12,9 @@ const VrmlFieldTable& VrmlNodeWorldInfo::fieldTable() {
       vrmlField<&S::title_>("title"),
   });
   return table;
+}
+
+void VrmlNodeWorldInfo::addToScene(VrmlScene* scene, const char* relativeUrl) {
+  VrmlNodeClass::addToScene(scene, relativeUrl);
+  if (scene && scene->description().empty() && title_.get()) scene->setDescription(title_.get());
 }

@@ -7,7 +7,9 @@
 
 class VrmlScene;
 
-// A world's title and notes.
+// A world's title and notes. Added to a world whose description is still
+// empty, it gives the world its title as description, so the first titled
+// WorldInfo of a world wins and a description the host set stays.
 //
 // Type "WorldInfo".
 class VrmlNodeWorldInfo : public VrmlNodeClass<VrmlNodeWorldInfo, VrmlNodeChild> {
@@ -15,6 +17,8 @@ public:
   explicit VrmlNodeWorldInfo(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  void addToScene(VrmlScene* scene, const char* relativeUrl) override;
 
   // The field values.
   const VrmlMFString& info() const noexcept { return info_; }

@@ -2,6 +2,7 @@
 
 #include "vrml/nodes/sound/VrmlNodeAudioClip.h"
 #include "vrml/nodes/appearance/VrmlNodeMovieTexture.h"
+#include "vrml/math/VrmlRenderState.h"
 
 namespace {
 
@@ -30,4 +31,10 @@ const VrmlFieldTable& VrmlNodeSound::fieldTable() {
       vrmlField<&S::spatialize_>("spatialize"),
   }).walksNodeFields();
   return table;
+}
+
+void VrmlNodeSound::render(Viewer* viewer, VrmlRenderState state) {
+  if (VrmlNode* source = source_.get())
+    if (source->isChanged()) source->render(viewer, state);
+  VrmlNodeClass::render(viewer, state);
 }

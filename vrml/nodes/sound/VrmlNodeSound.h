@@ -8,7 +8,10 @@
 class VrmlScene;
 
 // A sound source placed in the world. Nothing is played: the node keeps
-// its fields and its source.
+// its fields and its source. A new sound holds direction 0 0 1, intensity
+// 1, maxBack and maxFront 10, minBack and minFront 1 and spatialize TRUE,
+// while its type declares the types' own defaults, so a new sound is
+// written with those seven fields.
 //
 // Type "Sound"; source takes null, an AudioClip, a MovieTexture or a PROTO
 // instance.
@@ -17,6 +20,10 @@ public:
   explicit VrmlNodeSound(VrmlScene* scene = nullptr);
 
   static const VrmlFieldTable& fieldTable();
+
+  // Draws and plays nothing: a changed source is rendered (which for a clip
+  // only clears its changed mark).
+  void render(Viewer* viewer, VrmlRenderState state) override;
 
   // The field values.
   const VrmlSFVec3f& direction() const noexcept { return direction_; }
