@@ -101,6 +101,7 @@ void ViewerWX::drawNavZones(int width, int height) {
 
 void ViewerWX::drawNavPanel(int width, int height) {
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glShadeModel(GL_SMOOTH);
   if (navPanelMode_ == kPanelHalfbar || navPanelMode_ == kPanelBar) {
     // The strip is drawn in every frame: after a swap the back buffer holds
     // nothing defined, and the scene passes never clear the strip.

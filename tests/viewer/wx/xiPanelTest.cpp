@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -341,6 +342,25 @@ TEST(xiPanelFile, AReloadReplacesTheButtonsAndForgetsTheHeldOne) {
   EXPECT_EQ(panel.pressedButton(), nullptr);
   panel.release(0, 1);
   EXPECT_TRUE(calls.empty());
+}
+
+// The fuzz target's seeds (and any input it ever found) read cleanly.
+TEST(xiPanelFile, KeptFuzzInputsReadCleanly) {
+  const std::string dir = std::string(LM_TEST_DATA_DIR) + "/fuzz-seeds/lm_fuzz_navpanel";
+  int files = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      SCOPED_TRACE(e->d_name);
+      xiPanel panel;
+      EXPECT_TRUE(panel.loadImageFile(dir + "/" + e->d_name));
+      for (const auto& b : panel.buttons()) panel.press(int(b->x()), int(b->y()) + 1);
+      panel.composeImage();
+      ++files;
+    }
+    closedir(d);
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace
