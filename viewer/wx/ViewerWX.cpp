@@ -173,9 +173,7 @@ ViewerWX::~ViewerWX() {
     runCallback("Record2DStopFcn");
   }
   propertyTexts_.clear();
-  // The panel's texture lives on in the contexts this one shares with.
-  if (panelTexture_ && canvas_ && canvas_->makeCurrent()) glDeleteTextures(1, &panelTexture_);
-  panelTexture_ = 0;
+  releasePanelTexture();
   // The frame's own destruction comes after the viewer's: no event may
   // reach this window's handlers or its canvas once this part is gone.
   Unbind(wxEVT_MENU, &ViewerWX::onCommand, this);
@@ -198,6 +196,8 @@ void ViewerWX::dispose() {
   }
   disposed_ = true;
   ViewerOpenGL::attachScene(nullptr);
+  // While the canvas can still make its context current.
+  releasePanelTexture();
   Hide();
   // Not deleted here: the caller may be one of this window's own handlers.
   Destroy();

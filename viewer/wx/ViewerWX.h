@@ -267,6 +267,9 @@ private:
   void onClose(wxCloseEvent& event);
   // Reads the panel file of the host's resource directory.
   void loadNavPanel();
+  // The panel's texture would live on in the contexts this one shares
+  // with: it goes with the figure.
+  void releasePanelTexture();
   void drawNavZones(int width, int height);
   void drawNavPanel(int width, int height);
   static void onNavPanelButton(int id, void* data);

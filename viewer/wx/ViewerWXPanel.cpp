@@ -2,6 +2,7 @@
 // the finished frame, with the navigation zones.
 #include "viewer/wx/ViewerWX.h"
 
+#include "viewer/wx/ViewerGLCanvas.h"
 #include "vrml/system/System.h"
 
 #include <GL/gl.h>
@@ -24,6 +25,11 @@ void ViewerWX::loadNavPanel() {
   navPanel_.loadImageFile(host()->resourceDirectory() + "navpanel.dat", &warning);
   if (warning) host()->printWarning(warning);
   panelDirty_ = true;
+}
+
+void ViewerWX::releasePanelTexture() {
+  if (panelTexture_ && canvas_ && canvas_->makeCurrent()) glDeleteTextures(1, &panelTexture_);
+  panelTexture_ = 0;
 }
 
 void ViewerWX::repeatPanelButtons() {
