@@ -408,7 +408,7 @@ TEST_F(ViewerWXPanelTest, AMissingOrBrokenPanelFileWarnsOnceAndTheFigureWorksWit
     SCOPED_TRACE(c.directory);
     host_.directory = c.directory;
     host_.warnings.clear();
-    ViewerWX* f = figure(400, 200);
+    ViewerWX* f = figure(600, 200);
     EXPECT_EQ(host_.warnings, (std::vector<std::string>{c.warning}));
     EXPECT_TRUE(f->navPanel().empty());
     const int h = f->canvas()->GetClientSize().y;
@@ -418,7 +418,7 @@ TEST_F(ViewerWXPanelTest, AMissingOrBrokenPanelFileWarnsOnceAndTheFigureWorksWit
     EXPECT_NEAR(p.at(200, h - 1)[0], 255, 3);  // the strip still shows
     int size = 0;
     f->captureImage(nullptr, &size, false);
-    EXPECT_EQ(size, 400 * 200 * 3);
+    EXPECT_EQ(size, 600 * 200 * 3);
   }
   std::remove(broken.c_str());
   rmdir(dir);
