@@ -61,7 +61,8 @@ lmqfunc('SetFigureProperty', f, 'StatusBar', 'off');
 lmqfunc('SetFigureProperty', f, 'Toolbar', 'off');
 bars = {lmqfunc('GetFigureProperty', f, 'StatusBar'), lmqfunc('GetFigureProperty', f, 'Toolbar')}
 Position = lmqfunc('GetFigureProperty', f, 'Position')
-lmqfunc('SetFigureProperty', f, 'Position', [100 120 500.9 300]);
+% Wider than the menu bar: the window system keeps a frame at least that wide.
+lmqfunc('SetFigureProperty', f, 'Position', [100 120 600.9 300]);
 Position = lmqfunc('GetFigureProperty', f, 'Position')
 lmqfunc('SetFigureProperty', f, 'CameraBound', 'off');
 CameraBound = lmqfunc('GetFigureProperty', f, 'CameraBound')
