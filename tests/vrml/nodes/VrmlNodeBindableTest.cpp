@@ -243,6 +243,12 @@ TEST(Viewpoint, ItsFrameIsTheEnclosingTransformsMovedAndTurned) {
   EXPECT_NE(pops[0].find("[0 0 10]"), std::string::npos) << pops[0];
   EXPECT_NE(pops[1].find("[0 0 5]"), std::string::npos) << pops[1];
 
+  // Kept beyond its Transform's end, it is in the world's frame again.
+  Held<VrmlNode> kept(plain["V"]);
+  plain.scene.removeNode(plain.scene.root().children().element(0));
+  kept->localToWorldMatrix(m);
+  EXPECT_DOUBLE_EQ(m.at(2, 3), 10.0);
+
   // A Viewpoint adds nothing to its group's bounds.
   EXPECT_TRUE(static_cast<const VrmlBSphere*>(w["V"]->getBVolume())->isEmpty());
 }
