@@ -86,6 +86,11 @@ void CALLBACK tessError(GLenum, void*) {}
 
 void tessellate(GLUtesselator* tess, TessPolygon& polygon, std::vector<TessVertex>& vertices) {
   if (!tess || vertices.size() < 3) return;
+  // The tessellator's sweep runs off its own structures on a point that is
+  // not a number or infinite (which a remote client can send): such an
+  // outline has no shape to fill anyway.
+  for (const TessVertex& v : vertices)
+    if (!std::isfinite(v.xyz[0]) || !std::isfinite(v.xyz[1]) || !std::isfinite(v.xyz[2])) return;
   gluTessBeginPolygon(tess, &polygon);
   gluTessBeginContour(tess);
   for (TessVertex& v : vertices) gluTessVertex(tess, v.xyz, &v);

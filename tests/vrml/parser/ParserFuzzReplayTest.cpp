@@ -1,6 +1,7 @@
-// Runs the parser fuzz entry over the kept inputs (seeds and the inputs that
-// once failed) in every test run. The entry aborts on a broken invariant.
-// LM_FUZZ_TARGET names the fuzz target whose inputs are replayed.
+// Runs a fuzz entry over its kept inputs (seeds and the inputs that once
+// failed) in every test run. The entry aborts on a broken invariant.
+// LM_FUZZ_TARGET names the fuzz target whose inputs are replayed, from
+// data/fuzz-seeds/ beside the test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-TEST(ParserFuzzReplay, KeptInputs) {
+TEST(FuzzReplay, KeptInputs) {
   const std::filesystem::path dir =
       std::filesystem::path(LM_TEST_DATA_DIR) / "fuzz-seeds" / LM_FUZZ_TARGET;
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;

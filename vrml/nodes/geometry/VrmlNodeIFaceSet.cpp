@@ -46,6 +46,8 @@ const VrmlFieldTable& VrmlNodeIFaceSet::fieldTable() {
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 Vec3d pointAt(const VrmlGeometryValues& points, int i) {
   const float* p = points.data + 3 * std::size_t(i);
   return Vec3d(p[0], p[1], p[2]);
@@ -167,6 +169,15 @@ void VrmlNodeIFaceSet::generateNormals(const VrmlGeometryValues& points, const V
   // point that bend away from it by less than the crease angle.
   const double crease = creaseAngle_.get();
   const bool smooth = crease > 0.0;  // no angle is below 0 (nor below NaN)
+  // The angle between unit normals is below the crease angle when their
+  // dot product is above its cosine (every angle is, past a half turn);
+  // only near the boundary is the angle itself worked out.
+  const double cosCrease = std::cos(crease);
+  auto bendsLess = [&](double dot) {
+    if (crease > kPi || dot > cosCrease + 1e-9) return true;
+    if (dot < cosCrease - 1e-9) return false;
+    return std::acos(std::clamp(dot, -1.0, 1.0)) < crease;
+  };
   normals.assign(3 * std::size_t(n), 0.0f);
   for (int k = 0, f = 0; k < n; ++k) {
     const int v = index[k];
@@ -181,7 +192,7 @@ void VrmlNodeIFaceSet::generateNormals(const VrmlGeometryValues& points, const V
         const int g = vertexFaces_[std::size_t(e)];
         if (g == f) continue;
         const Vec3d& other = faceNormals_[std::size_t(g)];
-        if (std::acos(std::clamp(own.dot(other), -1.0, 1.0)) < crease) sum += other;
+        if (bendsLess(own.dot(other))) sum += other;
       }
       sum = sum.normalized();
     }
