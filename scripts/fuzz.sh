@@ -85,6 +85,8 @@ found_dict=$(find "$top/tests" -type f -path "*fuzz-seeds/$target.dict" 2>/dev/n
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The leaks of the window system's and the GL's own libraries are not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan-third-party.supp}
 jobs=${LM_FUZZ_JOBS:-1}
 parallel=()
 # libFuzzer forks workers (logging to fuzz-N.log) only when asked for more

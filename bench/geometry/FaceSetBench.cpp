@@ -18,6 +18,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/lm_geometry_bench
 
 #include "tests/viewer/core/RecordingViewer.h"
+#include "bench/common/GlBenchContext.h"
 #include "tests/viewer/opengl/GlTestSupport.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/math/Vec3d.h"
@@ -83,16 +84,7 @@ VrmlNodeIFaceSet* faceSet() {
   return node;
 }
 
-GlTestContext& context() {
-  static GlTestContext gl(kSize, kSize);
-  return gl;
-}
-
-bool ready(benchmark::State& state) {
-  if (context().ok()) return true;
-  state.SkipWithError(context().error().c_str());
-  return false;
-}
+bool ready(benchmark::State& state) { return benchContextReady(state, kSize); }
 
 // The same state for both lists: a perspective view of the grid, one light.
 void setUpFrame() {

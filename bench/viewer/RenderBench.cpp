@@ -16,6 +16,7 @@
 // Needs a display (it draws into a GLX pbuffer):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/lm_render_bench
 
+#include "bench/common/GlBenchContext.h"
 #include "tests/viewer/opengl/GlTestSupport.h"
 
 #include "vrml/math/Mat4d.h"
@@ -55,16 +56,7 @@ std::string worldText() {
   return os.str();
 }
 
-GlTestContext& context() {
-  static GlTestContext gl(kSize, kSize);
-  return gl;
-}
-
-bool ready(benchmark::State& state) {
-  if (context().ok()) return true;
-  state.SkipWithError(context().error().c_str());
-  return false;
-}
+bool ready(benchmark::State& state) { return benchContextReady(state, kSize); }
 
 // The same triangles as the renderer's spheres, in one list: the strips of
 // every sphere at its place, with their normals and texture coordinates.

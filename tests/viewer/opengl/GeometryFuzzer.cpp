@@ -17,6 +17,7 @@
 //    place, as the host writes a field, and a third frame rebuilds it.
 #include "GlTestSupport.h"
 
+#include "CapturedMessages.h"
 #include "tests/viewer/core/RecordingViewer.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/math/VrmlRenderState.h"
@@ -32,7 +33,6 @@
 #include "vrml/nodes/geometry/VrmlNodePointSet.h"
 #include "vrml/nodes/geometry/VrmlNodeText.h"
 #include "vrml/nodes/geometry/VrmlNodeTextureCoordinate.h"
-#include "vrml/system/System.h"
 
 #include <GL/gl.h>
 
@@ -45,14 +45,6 @@
 #include <vector>
 
 namespace {
-
-class Quiet : public System {
-public:
-  void reportError(const char*, ...) override {}
-  void reportWarning(const char*, ...) override {}
-  void reportInfo(const char*, ...) override {}
-  void reportDebug(const char*, ...) override {}
-};
 
 // Aborts with the broken promise: a finding.
 [[noreturn]] void broken(const char* what) {
@@ -325,33 +317,26 @@ VrmlNode* text(Bytes& in) {
 
 // Writes one of the node's lists in place from the rest of the input, as
 // the host writes a plain field, and marks the node changed.
+template <class Field>
+void writeValues(VrmlNode& node, const char* name, const std::vector<float>& values, int width) {
+  const Field list = listOf<Field>(values, width);
+  node.assignField(name, &list);
+}
+
 void rewrite(VrmlNode& geometry, Bytes& in) {
   for (const char* name : {"coordIndex", "colorIndex", "texCoordIndex", "height", "crossSection", "spine"}) {
     const VrmlField* f = geometry.fieldValue(name);
     if (!f || in.next() % 2) continue;
-    switch (f->typeCode()) {
-      case VrmlField::MFINT32: {
-        const VrmlMFInt32 v = indexList(in.indices());
-        geometry.assignField(name, &v);
-        break;
-      }
-      case VrmlField::MFFLOAT: {
-        const VrmlMFFloat v = listOf<VrmlMFFloat>(in.values(1), 1);
-        geometry.assignField(name, &v);
-        break;
-      }
-      case VrmlField::MFVEC2F: {
-        const VrmlMFVec2f v = listOf<VrmlMFVec2f>(in.values(2), 2);
-        geometry.assignField(name, &v);
-        break;
-      }
-      case VrmlField::MFVEC3F: {
-        const VrmlMFVec3f v = listOf<VrmlMFVec3f>(in.values(3), 3);
-        geometry.assignField(name, &v);
-        break;
-      }
-      default:
-        break;
+    const VrmlFieldTypeCode type = f->typeCode();
+    if (type == VrmlField::MFINT32) {
+      const VrmlMFInt32 list = indexList(in.indices());
+      geometry.assignField(name, &list);
+    } else if (type == VrmlField::MFFLOAT) {
+      writeValues<VrmlMFFloat>(geometry, name, in.values(1), 1);
+    } else if (type == VrmlField::MFVEC2F) {
+      writeValues<VrmlMFVec2f>(geometry, name, in.values(2), 2);
+    } else if (type == VrmlField::MFVEC3F) {
+      writeValues<VrmlMFVec3f>(geometry, name, in.values(3), 3);
     }
     geometry.markChanged();
     return;
@@ -366,10 +351,9 @@ GlTestContext* glContext() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Quiet quiet;
-  System* previous = activeSystem;
-  activeSystem = &quiet;
   {
+    // The nodes' messages (the lists they leave out) stay here.
+    CapturedMessages messages;
     Bytes in(data, size);
     VrmlNode* (*const kBuilders[])(Bytes&) = {faceSet, lineSet, pointSet, grid, extrusion, text};
     VrmlNode* geometry = kBuilders[in.next() % 6](in);
@@ -399,6 +383,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (first && next >= first) glDeleteLists(first, next - first + 1);
     }
   }
-  activeSystem = previous;
   return 0;
 }
