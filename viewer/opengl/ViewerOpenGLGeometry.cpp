@@ -27,6 +27,28 @@ constexpr std::int64_t kMaxExtrusionPoints = std::int64_t(1) << 21;
 //
 // A vertex carries what it draws with; the tessellator hands back the
 // records it was given and asks for new ones where edges cross.
+// Starts the primitives of one display list. Debian 12's Mesa replays a
+// list through its immediate-mode loopback while selecting, and crashes
+// there on a run of vertices that mixes primitive modes once it has merged
+// some of them (a cylinder's side strip and its two cap fans, a face set's
+// quads around a polygon). Any state command ends such a run, so one that
+// changes nothing (the modelview is the current matrix while lists are
+// made) goes between two primitives of different modes: each run keeps one
+// mode, and runs of one mode still merge.
+class PrimitiveModes {
+public:
+  void begin(GLenum mode) {
+    if (started_ && mode != mode_) glMatrixMode(GL_MODELVIEW);
+    mode_ = mode;
+    started_ = true;
+    glBegin(mode);
+  }
+
+private:
+  GLenum mode_ = GL_POINTS;
+  bool started_ = false;
+};
+
 struct TessVertex {
   GLdouble xyz[3];
   float color[3];
@@ -37,6 +59,7 @@ struct TessVertex {
 // What one polygon draws with: the attributes its vertices carry, and the
 // colour and normal set once for the whole polygon (null: none).
 struct TessPolygon {
+  PrimitiveModes* modes = nullptr;  // the list's, for every triangle run the tessellator begins
   bool vertexColors = false;
   bool vertexNormals = false;
   bool texCoords = false;
@@ -47,7 +70,10 @@ struct TessPolygon {
 
 void CALLBACK tessBegin(GLenum type, void* data) {
   const auto* p = static_cast<TessPolygon*>(data);
-  glBegin(type);
+  if (p->modes)
+    p->modes->begin(type);
+  else
+    glBegin(type);
   if (p->faceColor) glColor3fv(p->faceColor);
   if (p->faceNormal) glNormal3fv(p->faceNormal);
 }
@@ -113,8 +139,9 @@ bool inRange(int index, int count) { return index >= 0 && index < count; }
 // both rings' texture coordinates, the upper first), closed on point 0
 // again one texture width further on, so that the seam has no jump. The
 // normals lean up by slope.
-void sideStrip(GLenum mode, const float* lower, const float* upper, const float* tex, double slope) {
-  glBegin(mode);
+void sideStrip(PrimitiveModes& modes, GLenum mode, const float* lower, const float* upper, const float* tex,
+               double slope) {
+  modes.begin(mode);
   for (int i = 0; i <= kN; ++i) {
     const int k = i % kN;
     const float s = tex[3 * k] - (i == kN ? 1.0f : 0.0f);
@@ -131,8 +158,8 @@ void sideStrip(GLenum mode, const float* lower, const float* upper, const float*
 // for a cap facing down, from the last point down for one facing up, and
 // round to where it began. The texture is the circle of radius 0.5 about
 // the middle of the image.
-void capFan(const float* ring, float y, bool up) {
-  glBegin(GL_TRIANGLE_FAN);
+void capFan(PrimitiveModes& modes, const float* ring, float y, bool up) {
+  modes.begin(GL_TRIANGLE_FAN);
   glNormal3f(0, up ? 1.0f : -1.0f, 0);
   glTexCoord2f(0.5f, 0.5f);
   glVertex3f(0, y, 0);
@@ -150,10 +177,11 @@ void capFan(const float* ring, float y, bool up) {
 // per face.
 class PrimitiveBatch {
 public:
+  explicit PrimitiveBatch(PrimitiveModes& modes) : modes_(modes) {}
   void use(GLenum mode) {
     if (open_ && mode_ == mode) return;
     close();
-    glBegin(mode);
+    modes_.begin(mode);
     mode_ = mode;
     open_ = true;
   }
@@ -163,6 +191,7 @@ public:
   }
 
 private:
+  PrimitiveModes& modes_;
   GLenum mode_ = GL_TRIANGLES;
   bool open_ = false;
 };
@@ -249,8 +278,10 @@ int ViewerOpenGL::makeCone(float height, float radius, bool bottom, bool side) {
   const unsigned int list = beginObject();
   // An open cone shows its inside.
   if (!(bottom && side)) glDisable(GL_CULL_FACE);
-  if (side) sideStrip(GL_TRIANGLE_STRIP, c + 3 * kN, c, tc, height != 0.0f ? double(radius) * radius / height : 0.0);
-  if (bottom) capFan(c + 3 * kN, -height / 2, false);
+  PrimitiveModes modes;
+  if (side)
+    sideStrip(modes, GL_TRIANGLE_STRIP, c + 3 * kN, c, tc, height != 0.0f ? double(radius) * radius / height : 0.0);
+  if (bottom) capFan(modes, c + 3 * kN, -height / 2, false);
   return endObject(list);
 }
 
@@ -259,9 +290,10 @@ int ViewerOpenGL::makeCylinder(float height, float radius, bool bottom, bool sid
   tessellateCylinder(height, radius, kN, c, tc);
   const unsigned int list = beginObject();
   if (!(bottom && side && top)) glDisable(GL_CULL_FACE);
-  if (side) sideStrip(GL_QUAD_STRIP, c + 3 * kN, c, tc, 0.0);
-  if (bottom) capFan(c + 3 * kN, -height / 2, false);
-  if (top) capFan(c, height / 2, true);
+  PrimitiveModes modes;
+  if (side) sideStrip(modes, GL_QUAD_STRIP, c + 3 * kN, c, tc, 0.0);
+  if (bottom) capFan(modes, c + 3 * kN, -height / 2, false);
+  if (top) capFan(modes, c, height / 2, true);
   return endObject(list);
 }
 
@@ -437,8 +469,9 @@ int ViewerOpenGL::makeExtrusion(unsigned int mask, int nOrientation, const float
   const unsigned int list = beginObject();
   glFrontFace(mask & kCcw ? GL_CCW : GL_CW);
   if (!(mask & kSolid)) glDisable(GL_CULL_FACE);
+  PrimitiveModes modes;
   for (int j = 0; j + 1 < ns; ++j) {
-    glBegin(GL_TRIANGLE_STRIP);
+    modes.begin(GL_TRIANGLE_STRIP);
     for (int i = 0; i < nc; ++i) {
       for (const int row : {j + 1, j}) {
         const int k = row * nc + i;
@@ -475,7 +508,7 @@ int ViewerOpenGL::makeExtrusion(unsigned int mask, int nOrientation, const float
       };
       if (convex) {
         glFrontFace(ccw ? GL_CW : GL_CCW);
-        glBegin(GL_POLYGON);
+        modes.begin(GL_POLYGON);
         glNormal3fv(n3);
         for (int k = 0; k < nc; ++k) {
           const int i = begin ? k : nc - 1 - k;
@@ -488,6 +521,7 @@ int ViewerOpenGL::makeExtrusion(unsigned int mask, int nOrientation, const float
       } else {
         glFrontFace(ccw == begin ? GL_CCW : GL_CW);
         TessPolygon polygon;
+        polygon.modes = &modes;
         polygon.texCoords = true;
         polygon.faceNormal = n3;
         std::vector<TessVertex> vertices;
@@ -641,7 +675,8 @@ int ViewerOpenGL::makeFaceSet(unsigned int mask, int nCoords, const float* coord
   glFrontFace(ccw ? GL_CCW : GL_CW);
   if (!(mask & kSolid)) glDisable(GL_CULL_FACE);
 
-  PrimitiveBatch batch;
+  PrimitiveModes modes;
+  PrimitiveBatch batch(modes);
   std::vector<TessVertex> face;
   int faceNumber = 0;
   for (int k = 0; k < nCoordIndex; ++faceNumber) {
@@ -712,6 +747,7 @@ int ViewerOpenGL::makeFaceSet(unsigned int mask, int nCoords, const float* coord
     } else {
       batch.close();
       TessPolygon polygon;
+      polygon.modes = &modes;
       polygon.vertexColors = perVertexColour;
       polygon.vertexNormals = normalPerVertex;
       polygon.texCoords = true;

@@ -383,6 +383,27 @@ TEST_F(Input, TheWorldPointUnderThePointerIsTheNearestSurfaceOrTheFarPlane) {
   EXPECT_LT(beyond.z(), 10.0 - v.farDistance() * 0.9);
 }
 
+TEST_F(Input, ShapesOfSeveralPrimitiveKindsArePickedFromTheirDisplayLists) {
+  // Each keeps a list that mixes primitive modes: a side strip and cap
+  // fans, strips and cap polygons, quads around a polygon.
+  const char* const kGeometries[] = {
+      "Cylinder { }",
+      "Cone { }",
+      "Extrusion { beginCap TRUE endCap TRUE crossSection [1 1, 1 -1, -1 -1, -1 1, 1 1] spine [0 -1 0, 0 1 0] }",
+      "IndexedFaceSet { coord Coordinate { point [-1 -1 0, 0 -1 0, 0 1 0, -1 1 0, 1 -1 0, 1.5 0 0, 1 1 0, 2 -1 0,"
+      " 2 1 0] } coordIndex [0 1 2 3 -1, 1 4 5 6 2 -1, 4 7 8 6 -1] }",
+  };
+  for (const char* geometry : kGeometries) {
+    SCOPED_TRACE(geometry);
+    TextWorld world(std::string("DEF G Group { children [ DEF TS TouchSensor { } Shape { geometry ") + geometry +
+                    " } ] }");
+    TestGLViewer v(&world.scene(), kSize, kSize);
+    v.redraw();  // the lists are made here, and replayed by the pick
+    v.handleInputEvent(pointer(ViewerInputEvent::kMotion, 100, 100));
+    EXPECT_EQ(v.pickTarget(v.hoveredPickTarget() - 1), world.node("G"));
+  }
+}
+
 TEST_F(Input, TargetsRefusedAtTheLimitCloseWithoutTakingTheirGroupsName) {
   // The first target stays open while 999 more open and close and a last
   // one is refused inside it: what it draws after that is still picked as

@@ -211,6 +211,17 @@ TEST(PointerDispatch, ACylinderSensorSeenAlongItsAxisTurnsLikeADisk) {
   }
 }
 
+TEST(PointerDispatch, WhatAnAnchorsChildrenDrawIsPickedAsTheAnchor) {
+  World w("DEF G Anchor { url \"#V\" children [ Shape { geometry Box { } } "
+          "DEF IN Group { children [ TouchSensor { } Shape { geometry Box { } } ] } ] }");
+  RecordingViewer viewer(&w.scene);
+  w.scene.render(&viewer);
+  // Opened around the children; a sensor group inside it is a target of
+  // its own, nested in the Anchor's.
+  EXPECT_EQ(viewer.pickTargets(), std::vector<VrmlNode*>({w["G"], w["IN"], nullptr, nullptr}));
+  EXPECT_EQ(viewer.count("makeBox"), 2u);
+}
+
 TEST(PointerDispatch, AnAnchorNamesItsLinkWhenOverAndFollowsItWhenPressed) {
   CapturedMessages messages;
   const struct {

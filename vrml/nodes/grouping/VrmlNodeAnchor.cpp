@@ -1,5 +1,7 @@
 #include "vrml/nodes/grouping/VrmlNodeAnchor.h"
 
+#include "viewer/core/Viewer.h"
+#include "vrml/math/VrmlRenderState.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/scene/VrmlScene.h"
 #include "vrml/system/Doc2.h"
@@ -21,6 +23,13 @@ const VrmlFieldTable& VrmlNodeAnchor::fieldTable() {
       vrmlExposedField<&S::url_>("url"),
   }).basePart(&VrmlNodeGroup::declareType).boundsDirtyAfterAssign();
   return table;
+}
+
+void VrmlNodeAnchor::render(Viewer* viewer, VrmlRenderState state) {
+  if (!viewer) return;
+  viewer->registerPickTarget(this);
+  VrmlNodeGroup::render(viewer, state);
+  viewer->registerPickTarget(nullptr);
 }
 
 void VrmlNodeAnchor::followLink() {

@@ -19,6 +19,10 @@ public:
 
   static const VrmlFieldTable& fieldTable();
 
+  // Renders as a Group, with everything the children draw picked as the
+  // Anchor.
+  void render(Viewer* viewer, VrmlRenderState state) override;
+
   // Follows the link; the world's pointer dispatch calls it when the pointer
   // is pressed over the children. A url "#name" naming a Viewpoint of the
   // world binds it; otherwise the world loads the urls (Viewpoint names,

@@ -9,12 +9,12 @@
 
 #include <initializer_list>
 
-// What the PlaneSensor, the SphereSensor and the CylinderSensor share: a drag over their
-// group's geometry, followed in the sensor's own coordinates (hence the
-// enclosing transform they keep), moves an output that starts from offset
-// (with autoOffset, from where the last drag left it), with isActive and
-// trackPoint_changed around it. Each class adds its offset, its output and
-// any limits.
+// What the PlaneSensor, the SphereSensor and the CylinderSensor share: a
+// drag over their group's geometry, followed in the sensor's own
+// coordinates (hence the enclosing transform they keep), moves an output
+// that starts from offset (with autoOffset, from where the last drag left
+// it), with isActive and trackPoint_changed around it. Each class adds its
+// offset, its output and any limits.
 //
 // Every field is declared with its type's own default, while a new sensor
 // is enabled and has autoOffset TRUE, so the writer always writes both.
