@@ -5,11 +5,11 @@
 #include "viewer/wx/ViewerWX.h"
 
 #include "host/WindowSystem.h"
+#include "ManualClock.h"
 #include "viewer/wx/ViewerGLCanvas.h"
 #include "viewer/wx/ViewerWXIds.h"
 #include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
 #include "vrml/scene/VrmlScene.h"
-#include "vrml/system/System.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +43,6 @@ public:
 
   std::string directory = kResources;
   std::vector<std::string> topics, warnings;
-};
-
-// The engine's clock, set by the test.
-class TestClock : public System {
-public:
-  TestClock() : previous_(activeSystem) { activeSystem = this; }
-  ~TestClock() { activeSystem = previous_; }
-  double currentTime() override { return now; }
-  double now = 1000.0;
-
-private:
-  System* previous_;
 };
 
 class ViewerWXPanelTest : public ::testing::Test {
@@ -168,7 +156,7 @@ TEST_F(ViewerWXPanelTest, EachButtonOfThePanelDoesItsAction) {
 }
 
 TEST_F(ViewerWXPanelTest, HeldButtonsMoveTheCameraWithThePollAtMostOncePer25Milliseconds) {
-  TestClock clock;
+  ManualClock clock;
   ViewerWX* f = figure();
   const double d = f->navigationSpeed();
   ASSERT_GT(d, 0);

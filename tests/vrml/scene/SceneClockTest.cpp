@@ -6,6 +6,7 @@
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/scene/VrmlTimeDependent.h"
+#include "ManualClock.h"
 #include "vrml/system/System.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,6 @@
 namespace {
 
 const std::string kData = LM_TEST_DATA_DIR;
-
-// A system clock the test sets by hand.
-class ManualClock : public System {
-public:
-  ManualClock() : previous_(activeSystem) { activeSystem = this; }
-  ~ManualClock() { activeSystem = previous_; }
-  double currentTime() override { return now; }
-  double now = 1000.0;
-
-private:
-  System* previous_;
-};
 
 // A time-dependent node that writes "name@time" into a shared log and runs
 // an action of the test on its update.
