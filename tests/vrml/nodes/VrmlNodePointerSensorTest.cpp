@@ -199,15 +199,19 @@ TEST(PointerDispatch, ACylinderSensorSeenAlongItsAxisTurnsLikeADisk) {
             " } Shape { } ] }");
     RecordingViewer viewer(&w.scene);
     viewer.setLocalCamera(CameraState(c.camera, Vec3d(0, 0, 0) - c.camera, Vec3d(0, 0, -1)));
-    // A quarter turn about the axis, from +x round to -z.
+    // A quarter turn about the axis, from +x round to -z, then on round
+    // to +z: three quarters.
     w.point(1, true, true, 1, 0, 0);
     w.point(2, true, true, 0, 0, -1);
     const auto* rotation = static_cast<const VrmlSFRotation*>(w["CS"]->fieldValue("rotation"));
-    if (c.disk) {
-      EXPECT_NEAR(rotation->angle(), M_PI / 2, 1e-5);
-    } else {
+    if (!c.disk) {
       EXPECT_GT(std::fabs(rotation->angle() - M_PI / 2), 0.1);
+      continue;
     }
+    EXPECT_NEAR(rotation->angle(), M_PI / 2, 1e-5);
+    w.point(3, true, true, -1, 0, 0);
+    w.point(4, true, true, 0, 0, 1);
+    EXPECT_NEAR(rotation->angle(), 3 * M_PI / 2, 1e-5);
   }
 }
 

@@ -20,7 +20,7 @@ std::vector<std::string>& filesBeingRead() {
   return files;
 }
 
-// Keeps a file on the list while its content is read and joins the world.
+// Keeps a file on the list while its content joins the world.
 class ReadingFile {
 public:
   explicit ReadingFile(const std::string& url) { filesBeingRead().push_back(url); }
@@ -97,7 +97,6 @@ void VrmlNodeInline::load(const char* relativeUrl) {
     doc.assignUrl(u, &base);
     if (!doc.url() || readsItself(doc.url(), scene())) continue;
     try {
-      ReadingFile reading(doc.url());
       nodes = VrmlScene::readFile(doc, scope.get());
     } catch (const VrmlLoadingError& e) {
       activeSystem->reportWarning("Could not load Inline URL: %s\n", e.message());

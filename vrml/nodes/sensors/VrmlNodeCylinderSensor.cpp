@@ -41,13 +41,17 @@ const VrmlFieldTable& VrmlNodeCylinderSensor::fieldTable() {
   return table;
 }
 
-double VrmlNodeCylinderSensor::turnTo(const Vec3d& local) const {
+double VrmlNodeCylinderSensor::turnTo(const Vec3d& local) {
   if (disk_) {
-    // Unwrapped into (-pi, pi]: crossing the -x side must not jump a turn.
-    double a = angleAboutY(local) - angleAboutY(activationPoint_);
-    if (a > M_PI) a -= 2 * M_PI;
-    if (a <= -M_PI) a += 2 * M_PI;
-    return a;
+    // Followed step by step, each step taken the short way round: a drag
+    // may wind the disk round more than once.
+    const double a = angleAboutY(local);
+    double step = a - lastDiskAngle_;
+    if (step > M_PI) step -= 2 * M_PI;
+    if (step <= -M_PI) step += 2 * M_PI;
+    lastDiskAngle_ = a;
+    diskTurn_ += step;
+    return diskTurn_;
   }
   return (local - activationPoint_).dot(across_) / radius_;
 }
@@ -74,6 +78,8 @@ void VrmlNodeCylinderSensor::handlePointerEvent(double time, bool isActive, cons
     across_ = b.cross(axis).normalized();
     const double r = std::hypot(activationPoint_.x(), activationPoint_.z());
     radius_ = r > kMinRadius ? r : 1.0;
+    lastDiskAngle_ = angleAboutY(activationPoint_);
+    diskTurn_ = 0.0;
     // A release without a drag leaves the rotation where the press found it.
     rotation_.setValue(0.0f, 1.0f, 0.0f, offset_.get());
     eventOut(time, "isActive", &active);

@@ -40,8 +40,9 @@ public:
   void handlePointerEvent(double time, bool isActive, const double point[3]);
 
 private:
-  // The angle the pointer has turned the sensor by since the press.
-  double turnTo(const Vec3d& local) const;
+  // The angle the pointer has turned the sensor by since the press, with
+  // the drag now at local (in the frame of the press).
+  double turnTo(const Vec3d& local);
 
   VrmlSFFloat diskAngle_;
   VrmlSFFloat maxAngle_;
@@ -52,6 +53,8 @@ private:
   Vec3d activationPoint_;
   Vec3d across_;          // cylinder: the view's sideways direction, unit
   double radius_ = 1.0;   // cylinder: the pressed point's distance from the axis
+  double lastDiskAngle_ = 0.0;  // disk: the last drag point's angle about the axis
+  double diskTurn_ = 0.0;       // disk: the turn so far
   bool disk_ = false;
 };
 
