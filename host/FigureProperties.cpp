@@ -288,14 +288,14 @@ static_assert(sizeof(kProperties) / sizeof(kProperties[0]) == 41, "a figure has 
 // The window switch a row without handlers stands for; -1 for a text row.
 int switchOf(const FigureProperty& p) { return p.get ? -1 : ViewerWX::findToggle(p.name); }
 
-// The figure and the row its name names (any case, whole names only), or
-// the error.
+// The figure an id names, or the error.
 ViewerWX& figureArg(const nxArray* id) {
   auto* figure = dynamic_cast<ViewerWX*>(getFigureArg(id));
   if (!figure) nuxErrMsgIdAndTxt(lm::kIdInvalidFigure, "%s", lm::kMsgInvalidFigure);
   return *figure;
 }
 
+// The row a name names (any case, whole names only), or the error.
 const FigureProperty& findProperty(const nxArray* nameArray, std::string* name) {
   *name = stringArg(nameArray);
   for (const FigureProperty& p : kProperties)

@@ -174,5 +174,7 @@ void RecordSettingsDialog::updateControls() {
   quality_->Show(showQuality);
   codecLabel_->Show(choice == kUserDefined);
   codec_->Show(choice == kUserDefined);
+  // The dialog takes the width its shown controls need.
+  Fit();
   Layout();
 }

@@ -1028,8 +1028,10 @@ void ViewerWX::saveWorldAs() {
 }
 
 void ViewerWX::createViewpoint() {
+  // A world that is not open has no contents to add to: its first open
+  // reads them afresh.
   VrmlScene* world = scene();
-  if (!world) return;
+  if (!world || !world->isOpen()) return;
   VrmlNodeViewpoint* current = currentViewpoint();
   CreateViewpointDialog dialog(this, !current || !current->enclosingTransform());
   if (ViewerUserDialogs::current().showModal(dialog) != wxID_OK) return;

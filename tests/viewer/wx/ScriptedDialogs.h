@@ -6,6 +6,8 @@
 
 #include "viewer/wx/ViewerUserDialogs.h"
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
@@ -34,6 +36,23 @@ public:
     click.SetEventObject(&dialog);
     dialog.GetEventHandler()->ProcessEvent(click);
     return dialog.IsShown() ? wxID_NONE : id;
+  }
+
+  // Changes a check box or a combobox as a click does: the control, then
+  // its event.
+  static void click(wxCheckBox* box, bool checked) {
+    box->SetValue(checked);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetInt(checked);
+    e.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(e);
+  }
+  static void choose(wxComboBox* combo, int index) {
+    combo->SetSelection(index);
+    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
+    e.SetInt(index);
+    e.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(e);
   }
 
   wxString chooseFile(wxWindow* parent, const wxString& title, const wxString& filter, long style) override {

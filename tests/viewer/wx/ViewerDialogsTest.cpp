@@ -51,22 +51,6 @@ protected:
   static void SetUpTestSuite() { ASSERT_TRUE(startWx()) << "needs a display"; }
   void TearDown() override { pumpEvents(); }
 
-  // Changes a check box as a click does: its state, then its event.
-  static void click(wxCheckBox* box, bool checked) {
-    box->SetValue(checked);
-    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
-    e.SetInt(checked);
-    e.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(e);
-  }
-  static void choose(wxComboBox* combo, int index) {
-    combo->SetSelection(index);
-    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
-    e.SetInt(index);
-    e.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(e);
-  }
-
   ScriptedDialogs user_;
 };
 
@@ -193,10 +177,10 @@ TEST_F(ViewerDialogsTest, RecordingDialogStartsWithEverythingEnabledAndTheCodecH
 
 TEST_F(ViewerDialogsTest, RecordingControlsFollowTheRecordCheckBoxClicksOnly) {
   RecordSettingsDialog d(nullptr, 0, 0, "", "");
-  choose(d.compressionControl(), RecordSettingsDialog::kUserDefined);
+  ScriptedDialogs::choose(d.compressionControl(), RecordSettingsDialog::kUserDefined);
   EXPECT_FALSE(d.codecControl()->IsShown());  // not until a record box is clicked
 
-  click(d.aviCheckBox(), true);
+  ScriptedDialogs::click(d.aviCheckBox(), true);
   EXPECT_TRUE(d.codecControl()->IsShown());
   EXPECT_TRUE(d.qualityControl()->IsShown());
   EXPECT_TRUE(d.aviFileControl()->IsEnabled());
@@ -204,21 +188,21 @@ TEST_F(ViewerDialogsTest, RecordingControlsFollowTheRecordCheckBoxClicksOnly) {
   EXPECT_TRUE(d.modeControl()->IsEnabled());
   EXPECT_FALSE(d.startControl()->IsEnabled());  // manual: no times
 
-  choose(d.compressionControl(), RecordSettingsDialog::kNone);
-  click(d.vrmlCheckBox(), true);
+  ScriptedDialogs::choose(d.compressionControl(), RecordSettingsDialog::kNone);
+  ScriptedDialogs::click(d.vrmlCheckBox(), true);
   EXPECT_FALSE(d.qualityControl()->IsShown());
   EXPECT_FALSE(d.codecControl()->IsShown());
   EXPECT_TRUE(d.vrmlFileControl()->IsEnabled());
 
-  click(d.aviCheckBox(), false);
-  click(d.vrmlCheckBox(), false);
+  ScriptedDialogs::click(d.aviCheckBox(), false);
+  ScriptedDialogs::click(d.vrmlCheckBox(), false);
   EXPECT_FALSE(d.modeControl()->IsEnabled());
   EXPECT_FALSE(d.compressionControl()->IsEnabled());
   EXPECT_FALSE(d.vrmlFileControl()->IsEnabled());
 
   // Scheduled takes effect at the next click.
   d.setScheduled(true);
-  click(d.vrmlCheckBox(), true);
+  ScriptedDialogs::click(d.vrmlCheckBox(), true);
   EXPECT_TRUE(d.startControl()->IsEnabled());
   EXPECT_TRUE(d.stopControl()->IsEnabled());
 }
@@ -226,7 +210,7 @@ TEST_F(ViewerDialogsTest, RecordingControlsFollowTheRecordCheckBoxClicksOnly) {
 TEST_F(ViewerDialogsTest, RecordingDialogValidatesOnlyTheTimesInUse) {
   RecordSettingsDialog d(nullptr, 2, 3, "", "");
   user_.fillIn = [&](wxDialog&) {
-    click(d.vrmlCheckBox(), true);  // manual mode: the time fields are off
+    ScriptedDialogs::click(d.vrmlCheckBox(), true);  // manual mode: the time fields are off
     d.startControl()->SetValue("junk");
     return ScriptedDialogs::press(d, wxID_OK);
   };
@@ -238,7 +222,7 @@ TEST_F(ViewerDialogsTest, RecordingDialogValidatesOnlyTheTimesInUse) {
   s.setScheduled(true);
   std::vector<int> presses;
   user_.fillIn = [&](wxDialog&) {
-    click(s.aviCheckBox(), true);
+    ScriptedDialogs::click(s.aviCheckBox(), true);
     s.startControl()->SetValue("INF");
     s.stopControl()->SetValue("12abc");
     presses.push_back(ScriptedDialogs::press(s, wxID_OK));  // refused: stays open
@@ -334,9 +318,6 @@ TEST_F(ViewerDialogsTest, CreateViewpointRefusesTakenNamesAndSiblingsOutsideGrou
   WorldFile file("DEF V1 Viewpoint { description \"A\" }\nDEF _2_views Transform { }\n");
   VrmlScene world(file.path());
   world.open();
-  // The viewpoint registry and stack as a load fills them.
-  world.registerViewpoint(world.findNodeByName("V1"));
-  world.viewpointStack().bindNode(world.findNodeByName("V1"));
   auto* figure = new ViewerWX(&world, wxPoint(0, 0), wxSize(300, 200), ViewerWX::kHostFeatures);
   pumpEvents();
   ASSERT_NE(figure->currentViewpoint(), nullptr);

@@ -6,12 +6,18 @@
 
 #include "ScriptedDialogs.h"
 #include "host/WindowSystem.h"
+#include "viewer/wx/CreateViewpointDialog.h"
 #include "viewer/wx/RecordSettingsDialog.h"
 #include "viewer/wx/ViewerGLCanvas.h"
 #include "viewer/wx/ViewerWXIds.h"
+#include "vrml/nodes/base/VrmlNodeCasts.h"
+#include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
+#include "vrml/nodes/grouping/VrmlNodeTransform.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -103,13 +109,6 @@ protected:
       f->canvas()->OnKeyDown(e);
     else
       f->canvas()->OnKeyUp(e);
-  }
-
-  static void chooseInCombo(wxComboBox* combo, int index) {
-    combo->SetSelection(index);
-    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
-    e.SetInt(index);
-    combo->GetEventHandler()->ProcessEvent(e);
   }
 
   std::vector<std::unique_ptr<WorldFile>> files_;
@@ -274,6 +273,17 @@ TEST_F(ViewerWXTest, CaptureReadsTheViewWithoutTheStripAndNegotiatesTheSize) {
   EXPECT_EQ(size, 600 * 100 * 4);
   std::vector<unsigned char> pixels(size);
   EXPECT_EQ(f->captureImage(pixels.data(), &size, true), pixels.data());
+
+  // A canvas no taller than its strip has no view to capture: nothing is
+  // read, and the size needed is none.
+  f->SetSize(f->GetSize().x, f->GetSize().y - 100 - ViewerWX::kHalfbarHeight / 2);
+  pumpEvents();
+  int x, y, w, h;
+  f->getCanvasScreenRect(&x, &y, &w, &h);
+  ASSERT_LE(h, 0);
+  size = int(pixels.size());
+  EXPECT_EQ(f->captureImage(pixels.data(), &size, false), nullptr);
+  EXPECT_EQ(size, 0);
 }
 
 TEST_F(ViewerWXTest, FiguresOfOneWorldShareTheirDisplayLists) {
@@ -386,8 +396,7 @@ TEST_F(ViewerWXTest, CallbackAndHelpCommandsGoToTheHost) {
 }
 
 TEST_F(ViewerWXTest, ModeSpeedPanelAndSwitchCommandsKeepTheirStateInTheFigure) {
-  VrmlScene* world = openWorld("DEF N NavigationInfo { speed 2 }\n");
-  world->navigationInfoStack().bindNode(world->findNodeByName("N"));
+  VrmlScene* world = openWorld("NavigationInfo { speed 2 }\n");
   ViewerWX* f = figure(world, 0, 0, 480, 300);
   wxMenuBar* bar = f->menuBar();
 
@@ -399,7 +408,7 @@ TEST_F(ViewerWXTest, ModeSpeedPanelAndSwitchCommandsKeepTheirStateInTheFigure) {
     EXPECT_EQ(f->navModeCombo()->GetValue(), kModes[mode - 1]);
     EXPECT_EQ(f->statusBar()->GetStatusText(2), kModes[mode - 1]);
   }
-  chooseInCombo(f->navModeCombo(), 0);
+  ScriptedDialogs::choose(f->navModeCombo(), 0);
   EXPECT_EQ(f->navigationMode(), ViewerOpenGL::kNavWalk);
 
   const double kFactors[] = {0.04, 0.2, 1, 5, 25};
@@ -589,6 +598,170 @@ TEST_F(ViewerWXTest, RecordingParametersGoBetweenTheDialogAndTheWorldAndFigure) 
     EXPECT_TRUE(world->recordScheduled());
     EXPECT_TRUE(world->recordToFile());
   }
+}
+
+// The world camera's position and direction, to compare views.
+void expectNear(const Vec3d& a, const Vec3d& b, double tolerance) {
+  EXPECT_NEAR(a.x(), b.x(), tolerance);
+  EXPECT_NEAR(a.y(), b.y(), tolerance);
+  EXPECT_NEAR(a.z(), b.z(), tolerance);
+}
+void expectSameView(const CameraState& a, const CameraState& b) {
+  expectNear(a.position(), b.position(), 1e-4);
+  expectNear(a.direction().normalized(), b.direction().normalized(), 1e-5);
+  expectNear(a.upVector().normalized(), b.upVector().normalized(), 1e-5);
+}
+
+TEST_F(ViewerWXTest, ViewpointCommandsGoToTheWorldsViewpoints) {
+  VrmlScene* world = openWorld(
+      "DEF V1 Viewpoint { description \"A\" }\n"
+      "DEF V2 Viewpoint { position 5 0 0 }\n"
+      "DEF V3 Viewpoint { description \"C\" position 0 5 0 }\n");
+  ViewerWX* f = figure(world, 0, 0, 480, 300);
+  f->activate();
+  const auto at = [&](const char* name) {
+    const VrmlNode* expected = world->findNodeByName(name);
+    EXPECT_EQ(static_cast<const VrmlNode*>(f->currentViewpoint()), expected);
+    EXPECT_EQ(static_cast<const VrmlNode*>(world->boundViewpoint()), expected);  // the active figure binds it
+    const int index = world->indexOfViewpoint(expected);
+    EXPECT_TRUE(f->menuBar()->IsChecked(id::kViewpointFirst + index));
+    EXPECT_EQ(f->viewpointCombo()->GetSelection(), index);
+    EXPECT_EQ(f->statusBar()->GetStatusText(0), f->viewpointLabel(f->currentViewpoint()));
+  };
+  at("V1");
+  command(f, id::kNextViewpoint);
+  at("V2");
+  EXPECT_EQ(f->statusBar()->GetStatusText(0), "_untitled_2");
+  EXPECT_NEAR(f->getWorldCamera().position().x(), 5, 1e-6);
+  command(f, id::kPreviousViewpoint);
+  at("V1");
+  command(f, id::kPreviousViewpoint);  // wraps around
+  at("V3");
+  command(f, id::kDefaultViewpoint);
+  at("V1");
+  command(f, id::kViewpointFirst + 2);
+  at("V3");
+  ScriptedDialogs::choose(f->viewpointCombo(), 1);
+  at("V2");
+
+  // Return: back to the viewpoint's own view.
+  f->moveForward(2);
+  f->turn(0.3);
+  command(f, id::kReturnToViewpoint);
+  EXPECT_EQ(f->camera().position().z(), 0);
+  EXPECT_EQ(f->camera().direction().x(), 0);
+  EXPECT_EQ(f->camera().zoomFactor(), 1);
+}
+
+TEST_F(ViewerWXTest, CreatedViewpointsReproduceThePresentView) {
+  ScriptedDialogs user;
+  VrmlScene* world = openWorld(
+      "Transform { translation 0 3 0 rotation 1 0 0 0.5 children\n"
+      "  DEF T Transform { translation 1 2 3 rotation 0 1 0 1.2 scale 2 2 2 center 1 0 0\n"
+      "    children DEF Inner Viewpoint { description \"Inner\" position 0 0 5 fieldOfView 0.6 } } }\n"
+      "DEF G Group { children DEF T2 Transform { translation 0 -4 0 children DEF Deep Viewpoint { } } }\n");
+  ViewerWX* f = figure(world, 0, 0, 480, 300);
+  f->activate();
+  ASSERT_EQ(static_cast<const VrmlNode*>(f->currentViewpoint()), world->findNodeByName("Inner"));
+  f->turn(0.4);
+  f->pitch(-0.2);
+  f->moveForward(1.5);
+  CameraState zoomed = f->camera();
+  f->setLocalCamera(zoomed.setZoomFactor(2));
+  const CameraState view = f->getWorldCamera();
+
+  // The placement can be chosen while the current viewpoint lies in a
+  // transform.
+  const auto answer = [&](const char* name, int placement, bool jump) {
+    user.fillIn = [=](wxDialog& dialog) {
+      auto& d = dynamic_cast<CreateViewpointDialog&>(dialog);
+      EXPECT_EQ(d.placementControl()->IsEnabled(), f->currentViewpoint()->enclosingTransform() != nullptr);
+      d.nameControl()->SetValue(name);
+      d.placementControl()->SetSelection(placement);
+      d.jumpControl()->SetValue(jump);
+      return ScriptedDialogs::press(d, wxID_OK);
+    };
+  };
+  // Beside the current viewpoint: in the transform's children, from where
+  // the camera looks, through the whole frame of those children (the outer
+  // transform's too).
+  answer("Beside", 1, true);
+  command(f, id::kCreateViewpoint);
+  VrmlNodeViewpoint* beside = nodeAsViewpoint(world->findNodeByName("Beside"));
+  ASSERT_NE(beside, nullptr);
+  auto* transform = dynamic_cast<VrmlNodeTransform*>(world->findNodeByName("T"));
+  EXPECT_EQ(transform->children().size(), 2);
+  EXPECT_EQ(beside->enclosingTransform(), transform);
+  EXPECT_EQ(beside->description().get(), std::string("Beside"));
+  EXPECT_NEAR(beside->fieldOfView().get(), std::atan2(std::sin(0.6), 2 * std::cos(0.6)), 1e-6);
+  EXPECT_EQ(f->currentViewpoint(), beside);  // jumped
+  expectSameView(f->getWorldCamera(), view);
+  EXPECT_EQ(f->camera().zoomFactor(), 1);
+  EXPECT_EQ(f->statusBar()->GetStatusText(0), "Beside");
+  const int besideItem = id::kViewpointFirst + world->indexOfViewpoint(beside);
+  EXPECT_EQ(f->menuBar()->GetLabel(besideItem), "Beside");
+  EXPECT_TRUE(f->menuBar()->IsChecked(besideItem));
+
+  // A child of the root, from a viewpoint deep in transforms; its DEF name
+  // is the name made an identifier.
+  command(f, id::kViewpointFirst + world->indexOfViewpoint(world->findNodeByName("Deep")));
+  f->moveUp(0.5);
+  f->turn(-0.7);
+  const CameraState deepView = f->getWorldCamera();
+  answer("2 views", 0, true);
+  command(f, id::kCreateViewpoint);
+  VrmlNodeViewpoint* top = nodeAsViewpoint(world->findNodeByName("_2_views"));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->enclosingTransform(), nullptr);
+  EXPECT_EQ(world->root().children().element(world->root().children().size() - 1), top);
+  EXPECT_EQ(f->currentViewpoint(), top);
+  expectSameView(f->getWorldCamera(), deepView);
+  std::ostringstream saved;
+  world->write(saved);
+  EXPECT_NE(saved.str().find("DEF _2_views Viewpoint"), std::string::npos);
+  EXPECT_NE(saved.str().find("description \"2 views\""), std::string::npos);
+
+  // Without the jump the view stays on the current viewpoint.
+  answer("Later", 0, false);
+  command(f, id::kCreateViewpoint);
+  ASSERT_NE(world->findNodeByName("Later"), nullptr);
+  EXPECT_EQ(f->currentViewpoint(), top);
+  EXPECT_EQ(f->menuBar()->GetLabel(id::kViewpointFirst + int(world->viewpoints().size()) - 1), "Later");
+  EXPECT_EQ(user.dialogsShown, 3);
+  CreateViewpointDialog restore(f, true);  // the next dialogs start with the jump on again
+  restore.jumpControl()->SetValue(true);
+}
+
+TEST_F(ViewerWXTest, RemovingTheCurrentViewpointAsksFirstAndKeepsTheView) {
+  ScriptedDialogs user;
+  VrmlScene* world = openWorld("DEF V1 Viewpoint { position 1 2 3 }\nDEF V2 Viewpoint { }\n");
+  ViewerWX* f = figure(world, 0, 0, 480, 300);
+  f->activate();
+  f->turn(0.2);
+  const CameraState view = f->getWorldCamera();
+
+  user.boxAnswers = {wxCANCEL};
+  command(f, id::kRemoveViewpoint);
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].text, "Do you want to remove the current viewpoint?");
+  EXPECT_EQ(user.boxes[0].title, "Confirm viewpoint removal");
+  EXPECT_EQ(user.boxes[0].style, wxOK | wxCANCEL | wxICON_QUESTION);
+  EXPECT_EQ(world->viewpoints().size(), 2u);
+
+  command(f, id::kRemoveViewpoint);  // confirmed
+  EXPECT_EQ(world->viewpoints().size(), 1u);
+  EXPECT_EQ(world->findNodeByName("V1"), nullptr);
+  EXPECT_EQ(f->currentViewpoint(), nullptr);
+  expectSameView(f->getWorldCamera(), view);
+  EXPECT_EQ(f->viewpointCombo()->GetCount(), 1u);
+  EXPECT_EQ(f->statusBar()->GetStatusText(0), "No viewpoint");
+
+  command(f, id::kRemoveViewpoint);  // nothing current now
+  ASSERT_EQ(user.boxes.size(), 3u);
+  EXPECT_EQ(user.boxes[2].text, "No viewpoint is currently selected.");
+  EXPECT_EQ(user.boxes[2].title, "No viewpoint");
+  EXPECT_EQ(user.boxes[2].style, wxOK | wxICON_INFORMATION);
+  EXPECT_EQ(world->viewpoints().size(), 1u);
 }
 
 }  // namespace
