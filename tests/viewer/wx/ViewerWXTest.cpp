@@ -451,7 +451,7 @@ TEST_F(ViewerWXTest, ModeSpeedPanelAndSwitchCommandsKeepTheirStateInTheFigure) {
   }
 }
 
-TEST_F(ViewerWXTest, ZoomCommandsScaleTheCameraWithinItsBounds) {
+TEST_F(ViewerWXTest, ZoomStraightenAndUndoCommandsMoveTheCamera) {
   ViewerWX* f = figure(openWorld(""), 0, 0, 320, 200);
   command(f, id::kZoomIn);
   EXPECT_DOUBLE_EQ(f->camera().zoomFactor(), 1.5);
@@ -472,6 +472,14 @@ TEST_F(ViewerWXTest, ZoomCommandsScaleTheCameraWithinItsBounds) {
   f->moveForward(3);
   command(f, id::kUndoMove);
   EXPECT_EQ(f->camera().position().z(), c.position().z());
+
+  // Straighten up: the camera levels, keeping its heading.
+  f->roll(0.3);
+  f->pitch(0.2);
+  command(f, id::kStraightenUp);
+  EXPECT_EQ(f->camera().upVector().y(), 1);
+  EXPECT_EQ(f->camera().direction().y(), 0);
+  EXPECT_LT(f->camera().direction().z(), 0);
 }
 
 TEST_F(ViewerWXTest, RecordCommandsStartAndStopTheWorldsRecording) {
