@@ -24,7 +24,6 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>

@@ -15,7 +15,8 @@
 // figure registry; it deletes them through the Viewer destructor, or, from
 // inside an event handler or a callback, with dispose(). The window reaches
 // the host only through the ViewerWXHost it is given (setHost): figure
-// callbacks, help and the figure's own closing.
+// callbacks, help and the figure's own closing. What its commands ask of the
+// user (files, its dialogs, message boxes) goes through ViewerUserDialogs.
 //
 // Figures of one world share one GL context's display lists and textures:
 // the objects the world's nodes keep serve every figure that shows it, and
