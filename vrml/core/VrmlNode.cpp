@@ -12,6 +12,7 @@
 #include "vrml/scene/VrmlScene.h"
 #include "vrml/system/System.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,49 @@ void clearChangedIn(const VrmlField* v) {
 }
 
 bool isNodeType(VrmlFieldTypeCode t) { return t == VrmlField::SFNODE || t == VrmlField::MFNODE; }
+
+constexpr char kChanged[] = "_changed";
+constexpr std::size_t kChangedLength = sizeof kChanged - 1;
+
+// An event name as the bare field name it stands for (stripEventName),
+// copied only when "_changed" has to come off: every field access by name
+// goes through it.
+class BareName {
+public:
+  explicit BareName(const char* name) : name_(name) {
+    if (startsWith(name, "set_")) {
+      name_ = name + 4;
+      return;
+    }
+    const std::size_t n = std::strlen(name);
+    if (n > kChangedLength && std::memcmp(name + n - kChangedLength, kChanged, kChangedLength) == 0) {
+      copy_.assign(name, n - kChangedLength);
+      name_ = copy_.c_str();
+    }
+  }
+  BareName(const BareName&) = delete;
+  BareName& operator=(const BareName&) = delete;
+  const char* c_str() const noexcept { return name_; }
+
+private:
+  const char* name_;
+  std::string copy_;
+};
+
+// The eventOut an exposed field's change leaves by: the field name cut to
+// kMaxEventBaseName characters, then "_changed".
+class ChangedName {
+public:
+  explicit ChangedName(const char* field) {
+    const std::size_t n = std::min(std::strlen(field), kMaxEventBaseName);
+    std::memcpy(text_, field, n);
+    std::memcpy(text_ + n, kChanged, kChangedLength + 1);
+  }
+  const char* c_str() const noexcept { return text_; }
+
+private:
+  char text_[kMaxEventBaseName + kChangedLength + 1];
+};
 
 }  // namespace
 
@@ -266,15 +310,13 @@ void VrmlNode::clearVisited() { visited_ = false; }
 void VrmlNode::eventIn(double time, const char* eventInName, const VrmlField* value) {
   if (!eventInName) return;
   const VrmlNodeTypeDecl* t = typeDecl();
-  const std::string field = startsWith(eventInName, "set_") ? std::string(eventInName + 4)
-                                                           : std::string(eventInName);
+  const char* field = startsWith(eventInName, "set_") ? eventInName + 4 : eventInName;
   VrmlFieldTypeCode declared = 0;
   bool exposed = false;
   if (t) {
-    declared = t->exposedFieldType(field.c_str());
+    declared = t->exposedFieldType(field);
     exposed = declared != 0;
-    if (!exposed && t->eventInType(eventInName) && t->fieldType(field.c_str()))
-      declared = t->eventInType(eventInName);
+    if (!exposed && t->fieldType(field)) declared = t->eventInType(eventInName);
   }
   if (declared == 0) {
     activeSystem->reportWarning("Error: unhandled eventIn %s::%s.%s\n", typeNameOf(t),
@@ -287,14 +329,13 @@ void VrmlNode::eventIn(double time, const char* eventInName, const VrmlField* va
     const char* got = value ? value->typeName() : nullptr;
     const char* want = VrmlField::typeNameFromCode(declared);
     activeSystem->reportError("Invalid type (%s) for %s field of %s node (expected %s).\n",
-                              got ? got : "NULL", field.c_str(), typeNameOf(t), want ? want : "");
+                              got ? got : "NULL", field, typeNameOf(t), want ? want : "");
     return;
   }
-  assignField(field.c_str(), value);
+  assignField(field, value);
   if (exposed) {
-    eventOut(time, field.c_str(), value);
-    const std::string changed = field.substr(0, kMaxEventBaseName) + "_changed";
-    eventOut(time, changed.c_str(), value);
+    eventOut(time, field, value);
+    eventOut(time, ChangedName(field).c_str(), value);
   }
   markChanged();
 }
@@ -302,7 +343,7 @@ void VrmlNode::eventIn(double time, const char* eventInName, const VrmlField* va
 void VrmlNode::assignField(const char* name, const VrmlField* value) {
   if (!name || !value) return;
   // The field is this node's own member, reached through the const lookup.
-  auto* field = const_cast<VrmlField*>(fieldByName(stripEventName(name).c_str()));
+  auto* field = const_cast<VrmlField*>(fieldByName(BareName(name).c_str()));
   if (!field || field == value || field->typeCode() != value->typeCode()) return;
   field->assign(*value);
   markChanged();
@@ -328,7 +369,7 @@ VrmlFieldTypeCode VrmlNode::declaredEventOutType(const char* name) const {
 
 const VrmlField* VrmlNode::fieldValue(const char* name) const {
   if (!name) return nullptr;
-  return fieldByName(stripEventName(name).c_str());
+  return fieldByName(BareName(name).c_str());
 }
 
 void VrmlNode::render(Viewer*, VrmlRenderState) { changed_ = false; }
@@ -402,7 +443,6 @@ void VrmlNode::forwardToOwnerProto(double time, const char* eventOutName, const 
   // that declares more (a Script), and the instance keeps its type alive.
   const VrmlInterfaceList& outs = t->eventOuts();
   for (std::size_t i = 0; i < outs.size(); ++i) {
-    const std::string declName = outs[i].name();
     bool matches = false;
     for (const VrmlISTarget& target : outs[i].isTargets())
       if (target.node && target.fieldName == eventOutName &&
@@ -411,6 +451,8 @@ void VrmlNode::forwardToOwnerProto(double time, const char* eventOutName, const 
         break;
       }
     if (!matches) continue;
+    // A copy: what the events below reach may declare more, moving the list.
+    const std::string declName = outs[i].name();
     // A change of an exposed interface field updates the stored field and
     // leaves the instance as both name and name_changed, like the change of
     // a built-in node's exposed field.
@@ -445,10 +487,7 @@ const VrmlField* VrmlNode::fieldValueForEventOut(const char* name) const {
 }
 
 std::string VrmlNode::stripEventName(const char* name) {
-  if (!name) return std::string();
-  if (startsWith(name, "set_")) return std::string(name + 4);
-  if (std::strlen(name) > 8 && endsWith(name, "_changed")) return copyTrimmed(name, 0, 8);
-  return std::string(name);
+  return name ? std::string(BareName(name).c_str()) : std::string();
 }
 
 // ---- Copies ----

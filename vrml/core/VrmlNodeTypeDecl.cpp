@@ -20,15 +20,31 @@
 
 namespace {
 
-const VrmlInterfaceDecl* findDecl(const VrmlInterfaceList& list, const char* name) {
-  if (!name) return nullptr;
-  for (const VrmlInterfaceDecl& d : list)
-    if (std::strcmp(d.name(), name) == 0) return &d;
-  return nullptr;
+constexpr char kSet[] = "set_";
+constexpr std::size_t kSetLength = sizeof kSet - 1;
+constexpr char kChanged[] = "_changed";
+constexpr std::size_t kChangedLength = sizeof kChanged - 1;
+
+bool hasSetPrefix(std::string_view name) noexcept { return name.compare(0, kSetLength, kSet) == 0; }
+
+bool hasChangedSuffix(std::string_view name) noexcept {
+  return name.size() >= kChangedLength &&
+         name.compare(name.size() - kChangedLength, kChangedLength, kChanged) == 0;
 }
 
-VrmlInterfaceDecl* findDecl(VrmlInterfaceList& list, const char* name) {
-  return const_cast<VrmlInterfaceDecl*>(findDecl(static_cast<const VrmlInterfaceList&>(list), name));
+std::uint32_t lastIndex(const VrmlInterfaceList& list) {
+  return static_cast<std::uint32_t>(list.size() - 1);
+}
+
+// The declaration a slot holds, or null.
+template <class List>
+auto* declAt(List& list, std::uint32_t slot) {
+  return slot < list.size() ? &list[slot] : nullptr;
+}
+
+VrmlFieldTypeCode typeAt(const VrmlInterfaceList& list, std::uint32_t slot) {
+  const VrmlInterfaceDecl* d = declAt(list, slot);
+  return d ? d->type() : 0;
 }
 
 std::ostream& blanks(std::ostream& os, int n) {
@@ -104,14 +120,17 @@ void VrmlNodeTypeDecl::release() noexcept {
 
 void VrmlNodeTypeDecl::declareEventIn(const char* name, VrmlFieldTypeCode type) {
   eventIns_.emplace_back(name, type);
+  indexEventIn(lastIndex(eventIns_));
 }
 
 void VrmlNodeTypeDecl::declareEventOut(const char* name, VrmlFieldTypeCode type) {
   eventOuts_.emplace_back(name, type);
+  indexEventOut(lastIndex(eventOuts_));
 }
 
 void VrmlNodeTypeDecl::declareField(const char* name, VrmlFieldTypeCode type) {
   fields_.emplace_back(name, type, createField(type));
+  indexField(lastIndex(fields_));
 }
 
 void VrmlNodeTypeDecl::declareField(const char* name, VrmlFieldTypeCode type,
@@ -124,6 +143,7 @@ void VrmlNodeTypeDecl::declareField(const char* name, VrmlFieldTypeCode type,
     return;
   }
   fields_.emplace_back(name, type, defaultValue.clone());
+  indexField(lastIndex(fields_));
 }
 
 void VrmlNodeTypeDecl::declareExposedField(const char* name, VrmlFieldTypeCode type) {
@@ -142,7 +162,8 @@ void VrmlNodeTypeDecl::declareExposedField(const char* name, VrmlFieldTypeCode t
 }
 
 void VrmlNodeTypeDecl::setFieldDefault(const char* name, const VrmlField* value) {
-  VrmlInterfaceDecl* d = findDecl(fields_, name);
+  const NameSlots* s = name ? index_.find(name) : nullptr;
+  VrmlInterfaceDecl* d = s ? declAt(fields_, s->field) : nullptr;
   if (!d) {
     activeSystem->reportError("setFieldDefault for field %s of %s failed: no such field.",
                               name ? name : "", name_.c_str());
@@ -192,31 +213,82 @@ const char* VrmlNodeTypeDecl::actualUrl() const noexcept {
   return actualUrl_ ? actualUrl_->get() : nullptr;
 }
 
+// ---- The name index ----
+
+void VrmlNodeTypeDecl::claim(std::uint32_t& slot, std::uint32_t i) noexcept {
+  // Each list's first declaration of a name wins: a slot once set stays.
+  if (slot == NameSlots::kNone) slot = i;
+}
+
+void VrmlNodeTypeDecl::indexField(std::uint32_t i) { claim(index_.findOrInsert(fields_[i].name()).field, i); }
+
+void VrmlNodeTypeDecl::indexEventIn(std::uint32_t i) {
+  const std::string_view name = eventIns_[i].name();
+  claim(index_.findOrInsert(name).eventIn, i);
+  if (hasSetPrefix(name)) claim(index_.findOrInsert(name.substr(kSetLength)).setEventIn, i);
+}
+
+void VrmlNodeTypeDecl::indexEventOut(std::uint32_t i) {
+  const std::string_view name = eventOuts_[i].name();
+  claim(index_.findOrInsert(name).eventOut, i);
+  if (hasChangedSuffix(name))
+    claim(index_.findOrInsert(name.substr(0, name.size() - kChangedLength)).changedEventOut, i);
+}
+
+void VrmlNodeTypeDecl::reindex() {
+  index_.clear();
+  for (std::uint32_t i = 0; i < fields_.size(); ++i) indexField(i);
+  for (std::uint32_t i = 0; i < eventIns_.size(); ++i) indexEventIn(i);
+  for (std::uint32_t i = 0; i < eventOuts_.size(); ++i) indexEventOut(i);
+}
+
+// ---- Lookups ----
+
 VrmlFieldTypeCode VrmlNodeTypeDecl::fieldType(const char* name) const {
-  return interfaceType(fields_, name);
+  const NameSlots* s = name ? index_.find(name) : nullptr;
+  return s ? typeAt(fields_, s->field) : 0;
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::eventInType(const NameSlots& s, std::string_view name) const {
+  const VrmlFieldTypeCode t = typeAt(eventIns_, s.eventIn);
+  return t == 0 && !hasSetPrefix(name) ? typeAt(eventIns_, s.setEventIn) : t;
+}
+
+VrmlFieldTypeCode VrmlNodeTypeDecl::eventOutType(const NameSlots& s, std::string_view name) const {
+  const VrmlFieldTypeCode t = typeAt(eventOuts_, s.eventOut);
+  return t == 0 && !hasChangedSuffix(name) ? typeAt(eventOuts_, s.changedEventOut) : t;
 }
 
 VrmlFieldTypeCode VrmlNodeTypeDecl::eventInType(const char* name) const {
-  VrmlFieldTypeCode t = interfaceType(eventIns_, name);
-  if (t == 0 && name && !startsWith(name, "set_"))
-    t = interfaceType(eventIns_, ("set_" + std::string(name)).c_str());
-  return t;
+  if (!name) return 0;
+  const std::string_view n = name;
+  const NameSlots* s = index_.find(n);
+  return s ? eventInType(*s, n) : 0;
 }
 
 VrmlFieldTypeCode VrmlNodeTypeDecl::eventOutType(const char* name) const {
-  VrmlFieldTypeCode t = interfaceType(eventOuts_, name);
-  if (t == 0 && name && !endsWith(name, "_changed"))
-    t = interfaceType(eventOuts_, (std::string(name) + "_changed").c_str());
-  return t;
+  if (!name) return 0;
+  const std::string_view n = name;
+  const NameSlots* s = index_.find(n);
+  return s ? eventOutType(*s, n) : 0;
 }
 
 VrmlFieldTypeCode VrmlNodeTypeDecl::exposedFieldType(const char* name) const {
-  const VrmlFieldTypeCode t = fieldType(name);
-  return t != 0 && t == eventInType(name) && t == eventOutType(name) ? t : 0;
+  if (!name) return 0;
+  const std::string_view n = name;
+  const NameSlots* s = index_.find(n);
+  if (!s) return 0;
+  const VrmlFieldTypeCode t = typeAt(fields_, s->field);
+  return t != 0 && t == eventInType(*s, n) && t == eventOutType(*s, n) ? t : 0;
+}
+
+const VrmlInterfaceDecl* VrmlNodeTypeDecl::findField(std::string_view name) const {
+  const NameSlots* s = index_.find(name);
+  return s ? declAt(fields_, s->field) : nullptr;
 }
 
 const VrmlField* VrmlNodeTypeDecl::defaultValue(const char* fieldName) const {
-  const VrmlInterfaceDecl* d = findDecl(fields_, fieldName);
+  const VrmlInterfaceDecl* d = fieldName ? findField(fieldName) : nullptr;
   return d ? d->defaultValue() : nullptr;
 }
 
@@ -231,14 +303,19 @@ const VrmlField* VrmlNodeTypeDecl::startValue(const char* fieldName) const {
 }
 
 const VrmlISTargetList* VrmlNodeTypeDecl::isTargets(const char* interfaceName) const {
-  for (const VrmlInterfaceList* list : {&fields_, &eventIns_, &eventOuts_})
-    if (const VrmlInterfaceDecl* d = findDecl(*list, interfaceName)) return &d->isTargets();
-  return nullptr;
+  const NameSlots* s = interfaceName ? index_.find(interfaceName) : nullptr;
+  if (!s) return nullptr;
+  const VrmlInterfaceDecl* d = declAt(fields_, s->field);
+  if (!d) d = declAt(eventIns_, s->eventIn);
+  if (!d) d = declAt(eventOuts_, s->eventOut);
+  return d ? &d->isTargets() : nullptr;
 }
 
 VrmlFieldTypeCode VrmlNodeTypeDecl::interfaceType(const VrmlInterfaceList& list, const char* name) {
-  const VrmlInterfaceDecl* d = findDecl(list, name);
-  return d ? d->type() : 0;
+  if (!name) return 0;
+  for (const VrmlInterfaceDecl& d : list)
+    if (std::strcmp(d.name(), name) == 0) return d.type();
+  return 0;
 }
 
 VrmlNode* VrmlNodeTypeDecl::firstImplNode() const {
@@ -257,16 +334,16 @@ void VrmlNodeTypeDecl::addIS(const char* interfaceName, VrmlNode* node, const ch
   const VrmlNodeTypeDecl* nodeType = node->typeDecl();
   activeSystem->reportDebug("%s::addIS(%s, %s::%s.%s)\n", name_.c_str(), interfaceName,
                             nodeType ? nodeType->name() : "", node->defName(), fieldName);
-  for (VrmlInterfaceList* list : {&fields_, &eventIns_, &eventOuts_})
-    if (VrmlInterfaceDecl* d = findDecl(*list, interfaceName)) d->addISTarget(node, fieldName);
+  const NameSlots* s = index_.find(interfaceName);
+  if (!s) return;
+  for (VrmlInterfaceDecl* d :
+       {declAt(fields_, s->field), declAt(eventIns_, s->eventIn), declAt(eventOuts_, s->eventOut)})
+    if (d) d->addISTarget(node, fieldName);
   // An exposed interface field also reaches the body through set_name and
   // leaves it as name_changed.
   if (exposedFieldType(interfaceName)) {
-    const std::string n = interfaceName;
-    if (VrmlInterfaceDecl* d = findDecl(eventIns_, ("set_" + n).c_str()))
-      d->addISTarget(node, fieldName);
-    if (VrmlInterfaceDecl* d = findDecl(eventOuts_, (n + "_changed").c_str()))
-      d->addISTarget(node, fieldName);
+    if (VrmlInterfaceDecl* d = declAt(eventIns_, s->setEventIn)) d->addISTarget(node, fieldName);
+    if (VrmlInterfaceDecl* d = declAt(eventOuts_, s->changedEventOut)) d->addISTarget(node, fieldName);
   }
 }
 
@@ -334,6 +411,7 @@ void VrmlNodeTypeDecl::loadExternProto() {
   eventIns_ = std::move(loaded->eventIns_);
   eventOuts_ = std::move(loaded->eventOuts_);
   fields_ = std::move(loaded->fields_);
+  reindex();
   prepared_ = loaded->prepared_;
   fileScope_ = std::move(loaded->fileScope_);
   releaseISNodes();

@@ -1,12 +1,15 @@
 #ifndef LM_VRML_CORE_VRMLNODETYPEDECL_H
 #define LM_VRML_CORE_VRMLNODETYPEDECL_H
 
+#include "vrml/core/VrmlNameIndex.h"
 #include "vrml/fields/VrmlField.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Doc2;
@@ -69,7 +72,9 @@ using VrmlInterfaceList = std::vector<VrmlInterfaceDecl>;
 //
 // Lookups are by exact, case-sensitive name; the first matching declaration
 // wins. An exposed field is a field plus the eventIn "set_" + name and the
-// eventOut name + "_changed", all of one type.
+// eventOut name + "_changed", all of one type. Every lookup, the "set_" and
+// "_changed" forms included, is one search of a name index and builds no
+// text: routes and host writes ask them for every event.
 class VrmlNodeTypeDecl {
 public:
   using Creator = VrmlNode* (*)(VrmlScene* scene);
@@ -141,6 +146,8 @@ public:
   // The field's type when the field, its eventIn and its eventOut have one
   // type; else 0.
   VrmlFieldTypeCode exposedFieldType(const char* name) const;
+  // The first field declaration of the name, or null.
+  const VrmlInterfaceDecl* findField(std::string_view name) const;
   // The field's default, or null.
   const VrmlField* defaultValue(const char* fieldName) const;
   // The value the field has in a node just made of this type, or null when
@@ -185,7 +192,29 @@ public:
   std::ostream& writeSimpleChain(std::ostream& os) const;
 
 private:
+  // Where the first declaration of a name is in each list (kNone: there is
+  // none), and the first of the names the "set_" and "_changed" forms of a
+  // lookup try.
+  struct NameSlots {
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    std::uint32_t field = kNone;
+    std::uint32_t eventIn = kNone;
+    std::uint32_t eventOut = kNone;
+    std::uint32_t setEventIn = kNone;       // the eventIn "set_" + name
+    std::uint32_t changedEventOut = kNone;  // the eventOut name + "_changed"
+  };
+
   ~VrmlNodeTypeDecl();
+  // The lookups, on the name's slots.
+  VrmlFieldTypeCode eventInType(const NameSlots& s, std::string_view name) const;
+  VrmlFieldTypeCode eventOutType(const NameSlots& s, std::string_view name) const;
+  // Records declaration i of a list in the index.
+  static void claim(std::uint32_t& slot, std::uint32_t i) noexcept;
+  void indexField(std::uint32_t i);
+  void indexEventIn(std::uint32_t i);
+  void indexEventOut(std::uint32_t i);
+  // The index made again from the three lists (after they were replaced).
+  void reindex();
   void nameUnnamedTargets(const VrmlInterfaceList& list);
   void releaseISNodes() noexcept;
   void printExternDeclaration(std::ostream& os, int indent) const;
@@ -209,6 +238,9 @@ private:
   VrmlInterfaceList eventIns_;
   VrmlInterfaceList eventOuts_;
   VrmlInterfaceList fields_;
+  // Every name the three lists declare, and every name their "set_" and
+  // "_changed" forms stand for.
+  VrmlNameIndex<NameSlots> index_;
   bool prepared_ = false;
   bool loadTried_ = false;
 };

@@ -171,11 +171,13 @@ void VrmlRouteList::removeNodeRoutes(VrmlNode* node) {
 void VrmlRouteList::deliverRouteEvent(double time, VrmlNode* fromNode, const char* eventOut,
                                       const VrmlField* value) const {
   if (!fromNode || !eventOut || !value) return;
+  auto it = state_->nodes.find(fromNode);
+  // Most nodes that send have no route from them: targets send their
+  // changes too.
+  if (it == state_->nodes.end() || it->second.live <= 0 || it->second.from.empty()) return;
   // Held for the whole delivery: an eventIn may delete this list (and the
   // scope around it).
   const std::shared_ptr<State> state = state_;
-  auto it = state->nodes.find(fromNode);
-  if (it == state->nodes.end() || it->second.live <= 0) return;
   // Stays valid: the index only loses entries when no delivery runs, and
   // new keys do not move old ones.
   const std::vector<Entry*>& routes = it->second.from;

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-bool startsWith(const char* text, const char* prefix) noexcept {
-  if (!prefix || !*prefix) return true;
-  if (!text) return false;
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 bool endsWith(const char* text, const char* suffix) noexcept {
   const std::size_t ns = suffix ? std::strlen(suffix) : 0;
   if (ns == 0) return true;

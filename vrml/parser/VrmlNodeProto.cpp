@@ -133,11 +133,10 @@ const char* VrmlNodeProto::storedName(const char* name) const {
   // itself, as they do on a built-in node.
   if (!name) return name;
   if (startsWith(name, "set_") && type_->exposedFieldType(name + 4)) return name + 4;
-  if (std::strlen(name) > 8 && endsWith(name, "_changed")) {
-    const std::string base = copyTrimmed(name, 0, 8);
-    for (const VrmlInterfaceDecl& d : type_->fields())
-      if (base == d.name()) return type_->exposedFieldType(d.name()) ? d.name() : name;
-  }
+  const std::size_t n = std::strlen(name);
+  if (n > 8 && endsWith(name, "_changed"))
+    if (const VrmlInterfaceDecl* d = type_->findField(std::string_view(name, n - 8)))
+      return type_->exposedFieldType(d->name()) ? d->name() : name;
   return name;
 }
 
@@ -157,7 +156,7 @@ void VrmlNodeProto::assignField(const char* name, const VrmlField* value) {
   name = storedName(name);
   // A value of another type than declared (an IS line between fields of two
   // types) would reach nodes that trust the declared type.
-  VrmlFieldTypeCode declared = VrmlNodeTypeDecl::interfaceType(type_->fields(), name);
+  VrmlFieldTypeCode declared = type_->fieldType(name);
   if (!declared) declared = VrmlNodeTypeDecl::interfaceType(type_->eventOuts(), name);
   if (declared && declared != value->typeCode()) return;
   FieldValue* f = findFieldValue(name);
@@ -376,9 +375,10 @@ void VrmlNodeProto::eventIn(double time, const char* eventInName, const VrmlFiel
   // An exposed interface field x is reached as "x" and as "set_x", like a
   // built-in node's.
   const char* base = startsWith(eventInName, "set_") ? eventInName + 4 : eventInName;
-  const std::string setName = std::string("set_") + base;
   for (const EventInTargets& e : eventInDispatch_) {
-    if (e.eventInName != base && e.eventInName != eventInName && e.eventInName != setName)
+    const char* declared = e.eventInName.c_str();
+    if (std::strcmp(declared, base) != 0 && std::strcmp(declared, eventInName) != 0 &&
+        !(startsWith(declared, "set_") && std::strcmp(declared + 4, base) == 0))
       continue;
     // Nothing in the body takes it (an exposed field without IS, an
     // EXTERNPROTO that did not load): the instance keeps the value itself.

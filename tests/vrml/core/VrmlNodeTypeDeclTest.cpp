@@ -30,12 +30,24 @@ struct Type {
   VrmlNodeTypeDecl* operator->() const { return t; }
 };
 
+// What each lookup of a type answers for a name.
+struct Lookup {
+  const char* name;
+  VrmlFieldTypeCode in, out, field, exposed;
+};
+
+void expectLookups(const VrmlNodeTypeDecl* t, std::initializer_list<Lookup> cases) {
+  for (const Lookup& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(t->eventInType(c.name), c.in);
+    EXPECT_EQ(t->eventOutType(c.name), c.out);
+    EXPECT_EQ(t->fieldType(c.name), c.field);
+    EXPECT_EQ(t->exposedFieldType(c.name), c.exposed);
+  }
+}
+
 TEST_F(TypeDeclTest, EventNamesFallBackToTheExposedFieldForms) {
-  const VrmlNodeTypeDecl* t = TestTransform::declareType(nullptr);
-  const struct {
-    const char* name;
-    VrmlFieldTypeCode in, out, field, exposed;
-  } cases[] = {
+  expectLookups(TestTransform::declareType(nullptr), {
       {"translation", VrmlField::SFVEC3F, VrmlField::SFVEC3F, VrmlField::SFVEC3F,
        VrmlField::SFVEC3F},
       {"set_translation", VrmlField::SFVEC3F, 0, 0, 0},
@@ -44,14 +56,7 @@ TEST_F(TypeDeclTest, EventNamesFallBackToTheExposedFieldForms) {
       {"collide", 0, 0, VrmlField::SFBOOL, 0},
       {"touchTime", 0, VrmlField::SFTIME, 0, 0},
       {"Translation", 0, 0, 0, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(t->eventInType(c.name), c.in);
-    EXPECT_EQ(t->eventOutType(c.name), c.out);
-    EXPECT_EQ(t->fieldType(c.name), c.field);
-    EXPECT_EQ(t->exposedFieldType(c.name), c.exposed);
-  }
+  });
 }
 
 TEST_F(TypeDeclTest, ExposedNeedsAllThreeOfOneType) {
@@ -65,6 +70,41 @@ TEST_F(TypeDeclTest, ExposedNeedsAllThreeOfOneType) {
   EXPECT_EQ(t->exposedFieldType("a"), 0);
   EXPECT_EQ(t->exposedFieldType("b"), 0);
   EXPECT_EQ(t->exposedFieldType("c"), VrmlField::SFFLOAT);
+}
+
+TEST_F(TypeDeclTest, TheFirstDeclarationOfANameWinsInEveryForm) {
+  Type t("Crowded");
+  // Enough names that the lookups cannot rest on a few first ones.
+  for (int i = 0; i < 300; ++i)
+    t->declareExposedField(("f" + std::to_string(i)).c_str(), i % 2 ? VrmlField::SFFLOAT : VrmlField::SFINT32);
+  t->declareField("x", VrmlField::SFBOOL);
+  t->declareField("x", VrmlField::SFTIME);
+  t->declareEventIn("set_x", VrmlField::SFBOOL);
+  t->declareEventIn("set_x", VrmlField::SFTIME);
+  t->declareEventOut("x_changed", VrmlField::SFBOOL);
+  t->declareEventOut("x", VrmlField::SFTIME);  // the exact name comes before the _changed form
+  t->declareEventIn("set_set_y", VrmlField::SFFLOAT);
+  t->declareEventOut("y_changed_changed", VrmlField::SFFLOAT);
+  t->declareEventIn("set_", VrmlField::SFNODE);
+  t->declareEventOut("_changed", VrmlField::MFNODE);
+  expectLookups(t.t, {
+      {"f0", VrmlField::SFINT32, VrmlField::SFINT32, VrmlField::SFINT32, VrmlField::SFINT32},
+      {"f299", VrmlField::SFFLOAT, VrmlField::SFFLOAT, VrmlField::SFFLOAT, VrmlField::SFFLOAT},
+      {"set_f7", VrmlField::SFFLOAT, 0, 0, 0},
+      {"f7_changed", 0, VrmlField::SFFLOAT, 0, 0},
+      {"f300", 0, 0, 0, 0},
+      {"x", VrmlField::SFBOOL, VrmlField::SFTIME, VrmlField::SFBOOL, 0},
+      {"set_x", VrmlField::SFBOOL, 0, 0, 0},
+      // No second "set_" or "_changed" is put on a name that has one.
+      {"set_y", 0, 0, 0, 0},
+      {"y_changed", 0, 0, 0, 0},
+      {"set_set_y", VrmlField::SFFLOAT, 0, 0, 0},
+      {"", VrmlField::SFNODE, VrmlField::MFNODE, 0, 0},
+  });
+  EXPECT_TRUE(t->defaultValue("x")->equals(VrmlSFBool(false)));
+  EXPECT_EQ(t->eventInType(nullptr), 0);
+  EXPECT_EQ(t->exposedFieldType(nullptr), 0);
+  EXPECT_EQ(t->isTargets(nullptr), nullptr);
 }
 
 TEST_F(TypeDeclTest, DeclaredDefaultsAndConstructorValuesAreApart) {
