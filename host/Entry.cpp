@@ -7,10 +7,6 @@
 
 namespace {
 
-// Set only once start-up has returned: a start-up that raised leaves it false,
-// so the next call of any kind runs start-up again from its first step.
-bool gStarted = false;
-
 int blockFlag(int nrhs, const nxArray* prhs[]) {
   if (nrhs < 4 || !prhs[3] || !nxIsNumeric(prhs[3]) || nxIsEmpty(prhs[3])) return 0;
   const double v = nxGetScalar(prhs[3]);
@@ -21,10 +17,9 @@ int blockFlag(int nrhs, const nxArray* prhs[]) {
 }  // namespace
 
 void nuxFunction(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]) {
-  if (!gStarted) {
-    initializeModule();
-    gStarted = true;
-  }
+  // A start-up that raised leaves the module not started, and so does the
+  // exit hook: the next call of any kind runs start-up from its first step.
+  if (!moduleStarted()) initializeModule();
   if (nlhs < 0) {
     handleBlockCallback(blockFlag(nrhs, prhs), plhs[1], nlhs, plhs, nrhs, prhs);
     return;
@@ -32,4 +27,3 @@ void nuxFunction(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]) {
   if (!routeHostCall(nlhs, plhs, nrhs, prhs)) handleBlockSetup(nlhs, plhs, nrhs, prhs);
 }
 
-bool moduleStarted() { return gStarted; }

@@ -85,6 +85,13 @@ public:
     }
   }
 
+  // Deletes every object as deleteAll does and starts the ids at 1 again:
+  // what a module loaded anew finds.
+  void reset() {
+    deleteAll();
+    nextId_ = 1;
+  }
+
   // The id the next add will use (for tests of the wrap-around).
   Id nextId() const { return nextId_; }
   void setNextIdForTesting(Id id) {

@@ -28,6 +28,13 @@ WorldRegistry& worldRegistry() { return tables().worlds; }
 FigureRegistry& figureRegistry() { return tables().figures; }
 WatchList& watchList() { return tables().watches; }
 
+void resetModuleTables() {
+  ModuleTables& t = tables();
+  t.watches.clear();
+  t.worlds.reset();
+  t.figures.reset();
+}
+
 bool WatchList::contains(const std::string& node, const std::string& field) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const WatchEntry& e) {
     return e.nodeName == node && e.fieldName == field;

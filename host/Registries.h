@@ -1,6 +1,6 @@
 // The module's object tables: the worlds, the figures and the program-wide
 // field watch list. All three are built empty when the module loads and live
-// until it unloads.
+// until it unloads; the exit hook leaves them as a new load finds them.
 #ifndef LM_HOST_REGISTRIES_H
 #define LM_HOST_REGISTRIES_H
 
@@ -34,11 +34,17 @@ public:
   // Removes the matching entry; false when there is none.
   bool remove(const std::string& node, const std::string& field);
   const std::vector<WatchEntry>& entries() const { return entries_; }
+  void clear() { entries_.clear(); }
 
 private:
   std::vector<WatchEntry> entries_;
 };
 
 WatchList& watchList();
+
+// Empties the watch list, deletes the worlds and then the figures, and
+// starts both registries' ids at 1 again, as a new load of the module finds
+// them. The exit hook's last step: hosts may load the module again.
+void resetModuleTables();
 
 #endif  // LM_HOST_REGISTRIES_H

@@ -28,5 +28,5 @@ void installScriptSupport() {
 
 void shutdownScriptSupport() {
   worldRegistry().deleteAll();
-  vrmlShutdownScripting();
+  vrmlStopScripting();
 }

@@ -1,5 +1,7 @@
 // Script nodes in the module: known to the engine from start-up, their
-// JavaScript runtime torn down by the exit hook.
+// JavaScript context destroyed by the exit hook (the library itself stays
+// until the process ends: a module loaded again runs its scripts in a new
+// context).
 #ifndef LM_HOST_SCRIPTSUPPORT_H
 #define LM_HOST_SCRIPTSUPPORT_H
 
@@ -9,8 +11,8 @@
 void installScriptSupport();
 
 // Deletes the remaining worlds (their scripts' "shutdown" functions still
-// run), then tears the JavaScript runtime down: engines, context, library.
-// Nothing may use a world after it; the module is going.
+// run), then stops the JavaScript runtime: engines, context. Nothing may use
+// a world after it; the module is going, until a next call starts it again.
 void shutdownScriptSupport();
 
 #endif  // LM_HOST_SCRIPTSUPPORT_H

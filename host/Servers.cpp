@@ -74,6 +74,8 @@ void pollServers() {
 void stopServers() {
   gHttp.reset();
   gLmp.reset();
+  // A module loaded again tries its servers again.
+  gStartTried = false;
 }
 
 LmHttpServer* runningHttpServer() { return gHttp.get(); }

@@ -16,7 +16,8 @@
 //   failure becomes "LM:httperr" "HTTP I/O error: %s" or "LM:lmperr"
 //   "LMP I/O error: %s" and the poll goes on. Never raises a host error.
 // - stopServers: shut-down, after the figures are gone and the timer is
-//   stopped. Deletes the HTTP server, then the LMP server.
+//   stopped. Deletes the HTTP server, then the LMP server; the start-up of
+//   a module loaded again tries both again.
 #ifndef LM_HOST_SERVERS_H
 #define LM_HOST_SERVERS_H
 

@@ -24,6 +24,16 @@ namespace {
 
 ModuleSettings gSettings;
 
+// Set once start-up has returned, cleared by the exit hook. Hosts load the
+// module again after its exit hook ran, and this system's libraries are never
+// really unmapped: the next call then finds the static objects as the exit
+// hook left them, and runs start-up on top of them.
+bool gStarted = false;
+
+// Where engine messages went before start-up pointed them at the host; the
+// exit hook points them back, since the host is letting the module go.
+System* gSystemBeforeStartup = nullptr;
+
 // Text preferences longer than this are ignored.
 constexpr size_t kMaxPreferenceText = 7;
 
@@ -131,11 +141,15 @@ void initializeModule() {
   startPollTimer(onPollTimer);
   nuxAtExit(shutdownModule);
   systemNux().setVerbose(gSettings.verbose);
+  gSystemBeforeStartup = activeSystem;
   activeSystem = &systemNux();
   installScriptSupport();
   installFigureHost();
   startServers();
+  gStarted = true;
 }
+
+bool moduleStarted() { return gStarted; }
 
 void shutdownModule() {
   // Figures go first (their windows hold plain pointers to worlds); then one
@@ -150,6 +164,12 @@ void shutdownModule() {
   // module again would otherwise find them left behind by each load.
   VrmlDefScope::builtInTypes().release();
   cleanupWx();
+  // What is left is as a new load finds it: hosts load the module again
+  // after its exit hook ran, and the next call then starts it afresh.
+  resetModuleTables();
+  gSettings = ModuleSettings();
+  if (gSystemBeforeStartup) activeSystem = gSystemBeforeStartup;
+  gStarted = false;
 }
 
 void pollAndRedraw(int, nxArray*[], int, const nxArray*[]) {

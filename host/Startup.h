@@ -29,10 +29,14 @@ const ModuleSettings& moduleSettings();
 // a host error when a step fails; the module then counts as not started.
 void initializeModule();
 
-// True once a start-up has returned.
+// True once a start-up has returned, until the exit hook runs.
 bool moduleStarted();
 
-// The exit hook registered with the host.
+// The exit hook registered with the host. It leaves the module as a new load
+// finds it (no worlds, figures or watches, ids from 1, default settings,
+// engine messages on the standard error stream): hosts load the module again
+// after it, and its libraries are never really unmapped, so the next call
+// runs start-up on top of what the hook left.
 void shutdownModule();
 
 // The poll: servers, world ticks and redraws, held panel buttons, window

@@ -42,6 +42,7 @@ struct Interpreter::Impl {
 
   EntryPoint module = nullptr;
   EventDispatcher dispatcher;
+  std::function<void()> unloadModule;
   std::map<std::string, Value> variables;
   int evalDepth = 0;
 
@@ -317,6 +318,17 @@ struct Interpreter::Impl {
     }
   }
 
+  // ---- clear ----
+
+  // What the host does when the module is cleared: its exit hooks run,
+  // then it is unloaded, and the next call loads it again. Module code on
+  // the stack would be unloaded under its own feet.
+  void clearModule() {
+    if (callDepth() > 0) fail("Cannot clear 'lmqfunc' while it is running.");
+    runExitHooks();
+    if (unloadModule) unloadModule();
+  }
+
   // ---- Built-in functions ----
 
   static void argumentCount(const std::vector<Value>& args, size_t least, size_t most) {
@@ -436,6 +448,27 @@ struct Interpreter::Impl {
     return {lang::number(static_cast<double>(n))};
   }
 
+  // clear: every variable; clear(NAME, ...): the named variables. The names
+  // "lmqfunc", "functions" and "mex" clear the module instead; "all" clears
+  // both.
+  static std::vector<Value> fnClear(Impl& self, const std::vector<Value>& args, int nargout) {
+    if (nargout > 0) fail("Too many output arguments.");
+    if (args.empty()) self.variables.clear();
+    for (const Value& a : args)
+      if (!lang::isText(a.get())) fail("clear needs names as texts.");
+    for (const Value& a : args) {
+      const std::string name = lang::textOf(a.get());
+      const bool all = name == "all";
+      if (all || name == "lmqfunc" || name == "functions" || name == "mex") {
+        self.clearModule();
+        if (all) self.variables.clear();
+      } else {
+        self.variables.erase(name);
+      }
+    }
+    return {};
+  }
+
   template <bool Floor>
   static std::vector<Value> fnRound(Impl&, const std::vector<Value>& args, int) {
     argumentCount(args, 1, 1);
@@ -453,7 +486,7 @@ struct Interpreter::Impl {
         {"nan", constant<3>},   {"NaN", constant<3>},   {"pi", constant<4>},
         {"struct", fnStruct},   {"size", fnSize},       {"numel", fnNumel},   {"class", fnClass},
         {"disp", fnDisp},       {"pause", fnPause},     {"input", fnInput},     {"floor", fnRound<true>}, {"round", fnRound<false>},
-        {"writebytes", fnWriteBytes},
+        {"writebytes", fnWriteBytes}, {"clear", fnClear},
     };
     return table;
   }
@@ -473,6 +506,7 @@ Interpreter::~Interpreter() {
 
 void Interpreter::setModule(EntryPoint module) { impl_->module = module; }
 void Interpreter::setEventDispatcher(EventDispatcher dispatcher) { impl_->dispatcher = std::move(dispatcher); }
+void Interpreter::setModuleUnloader(std::function<void()> unload) { impl_->unloadModule = std::move(unload); }
 bool Interpreter::run(const std::string& program, bool keepGoing) { return impl_->run(program, keepGoing); }
 void Interpreter::evaluate(const std::string& program) { impl_->evaluate(program); }
 void Interpreter::pause(double seconds) { impl_->pause(seconds); }

@@ -3,6 +3,7 @@
 #include "HostCall.h"
 
 #include "host/Registries.h"
+#include "host/Servers.h"
 #include "host/Startup.h"
 #include "host/SystemNux.h"
 #include "vrml/core/VrmlBuiltInTypes.h"
@@ -139,6 +140,30 @@ TEST(Shutdown, TheExitHookLeavesNoWorldAndNoNodeTypeBehind) {
   kaldor::runExitHooks();
   EXPECT_TRUE(worldRegistry().ids().empty());
   EXPECT_TRUE(VrmlDefScope::builtInTypes().empty());
+}
+
+TEST(Shutdown, AModuleCalledAfterItsExitHookStartsAfresh) {
+  // The library is never really unmapped, so a host that loads it again
+  // reaches the static objects the exit hook left.
+  useStandardHost();
+  const std::string world = std::string(LM_TEST_DATA_DIR) + "/nodes.wrl";
+  ASSERT_FALSE(callLm(1, {text("LMX3LoadScene"), text(world.c_str())}).raised);
+  ASSERT_FALSE(callLm(0, {text("LMX3SceneOpen"), number(1)}).raised);
+  const HostCallResult watched = callLm(0, {text("SetWatch"), number(1), text("T"), text("translation"), number(1)});
+  ASSERT_FALSE(watched.raised) << watched.id << ": " << watched.message;
+  kaldor::runExitHooks();
+  EXPECT_FALSE(moduleStarted());
+  EXPECT_NE(activeSystem, static_cast<System*>(&systemNux()));  // the host let the module go
+  EXPECT_EQ(runningHttpServer(), nullptr);
+
+  const HostCallResult again = callLm(1, {text("LMX3LoadScene"), text(world.c_str())});
+  ASSERT_FALSE(again.raised) << again.message;
+  EXPECT_TRUE(moduleStarted());
+  EXPECT_EQ(nxGetScalar(again.outputs[0]), 1);  // ids as in a first load
+  EXPECT_TRUE(watchList().entries().empty());
+  EXPECT_NE(runningHttpServer(), nullptr);  // tried again, and started
+  EXPECT_EQ(activeSystem, static_cast<System*>(&systemNux()));
+  kaldor::runExitHooks();
 }
 
 }  // namespace

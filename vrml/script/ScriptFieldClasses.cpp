@@ -81,15 +81,21 @@ int elementClass(int cls) { return classOfType(kClassTypes[cls] & ~VrmlField::MF
 
 // ---- Property names ----
 
-// Names compared by identity: pinned atoms live as long as the library.
+// Names compared by identity: pinned atoms live as long as their context.
+// A later context may have the address of one destroyed before it.
 struct Names {
   JSContext* cx = nullptr;
+  std::uint64_t contextSerial = 0;
   JS::PropertyKey length, r, g, b, x, y, z, angle, comp, array;
 };
 Names gNames;
 
+bool namesReady(JSContext* cx) {
+  return gNames.cx == cx && gNames.contextSerial == ScriptRuntime::contextSerial();
+}
+
 bool initNames(JSContext* cx) {
-  if (gNames.cx == cx) return true;
+  if (namesReady(cx)) return true;
   Names n;
   const auto pin = [cx](const char* text, JS::PropertyKey& key) {
     JSString* atom = JS_AtomizeAndPinString(cx, text);
@@ -100,6 +106,7 @@ bool initNames(JSContext* cx) {
       !pin("y", n.y) || !pin("z", n.z) || !pin("angle", n.angle) || !pin("comp", n.comp) || !pin("array", n.array))
     return false;
   n.cx = cx;
+  n.contextSerial = ScriptRuntime::contextSerial();
   gNames = n;
   return true;
 }
@@ -946,9 +953,9 @@ void registerScriptFieldClasses(JSContext* cx, JS::HandleObject global, JS::Pers
   for (int i = 0; i < kScriptClassCount; ++i) {
     JS::RootedObject parent(cx, isMFClass(i) ? arrayProto.get() : nullptr);
     const ClassSpec& spec = kClassSpecs[i];
-    JSObject* proto = gNames.cx == cx ? JS_InitClass(cx, global, parent, &kPrototypeClasses[i], spec.constructor,
-                                                     spec.nargs, nullptr, spec.methods, nullptr, nullptr)
-                                      : nullptr;
+    JSObject* proto = namesReady(cx) ? JS_InitClass(cx, global, parent, &kPrototypeClasses[i], spec.constructor,
+                                                    spec.nargs, nullptr, spec.methods, nullptr, nullptr)
+                                     : nullptr;
     if (!proto) {
       JS_ClearPendingException(cx);
       activeSystem->reportError("JS_InitClass %s failed\n", kPrototypeClasses[i].name);

@@ -45,6 +45,7 @@ class Watchdog {
 public:
   void start(JSContext* cx) {
     cx_ = cx;
+    stopping_ = false;
     thread_ = std::thread([this] { run(); });
   }
   void stop() {
@@ -92,6 +93,7 @@ std::size_t residentBytes() {
 
 struct RuntimeState {
   JSContext* cx = nullptr;
+  std::uint64_t contextSerial = 0;
   ScriptJobQueue* jobs = nullptr;
   bool libraryStarted = false;
   bool finished = false;
@@ -214,15 +216,13 @@ JSContext* ScriptRuntime::context() {
   JS_AddInterruptCallback(cx, interruptCallback);
   JS::SetOutOfMemoryCallback(cx, outOfMemoryCallback, nullptr);
   s.cx = cx;
+  ++s.contextSerial;
   s.watchdog.start(cx);
   return cx;
 }
 
-void ScriptRuntime::shutdown() {
+void ScriptRuntime::destroyContext() {
   RuntimeState& s = state();
-  // A library never started has nothing to tear down, and stays ready.
-  if (s.finished || !s.libraryStarted) return;
-  s.finished = true;
   if (s.cx) {
     s.watchdog.stop();
     // Engines first: each lets go of its global, so no root outlives the
@@ -238,8 +238,18 @@ void ScriptRuntime::shutdown() {
   // The finalizers ran while the context went; what they gave up goes now,
   // with no script left to run.
   drainReleases();
+}
+
+void ScriptRuntime::shutdown() {
+  RuntimeState& s = state();
+  // A library never started has nothing to tear down, and stays ready.
+  if (s.finished || !s.libraryStarted) return;
+  s.finished = true;
+  destroyContext();
   JS_ShutDown();
 }
+
+std::uint64_t ScriptRuntime::contextSerial() noexcept { return state().contextSerial; }
 
 void ScriptRuntime::addEngine(ScriptJS* engine) { state().engines.push_back(engine); }
 

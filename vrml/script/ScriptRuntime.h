@@ -4,6 +4,7 @@
 #include <jsapi.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class ScriptJS;
@@ -14,13 +15,16 @@ class VrmlField;
 //
 // SpiderMonkey allows one context per thread, so all engines run in it, each
 // in a realm (global object) of its own. The context is made by the first
-// engine and kept until shutdown(): making it again costs tens of
-// milliseconds, and the library cannot be started again once shut down.
+// engine and kept until destroyContext() or shutdown(): making it again costs
+// tens of milliseconds, and the library cannot be started again once shut
+// down.
 //
 // Teardown order, in the module and in every program that ran a script:
 // engines (made inert), context, library. shutdown() does all three; it also
 // runs at process exit when nobody called it, so an early exit does not crash
-// in the library's own clean-up.
+// in the library's own clean-up. destroyContext() does the first two only:
+// a module whose exit hook runs while the process goes on may be loaded
+// again, and its scripts then run in a new context.
 //
 // Bounds every script runs under:
 //  - a heap ceiling shared by all scripts (kHeapLimitBytes), and a bound on
@@ -44,12 +48,18 @@ public:
   static constexpr std::size_t kCallMemoryBytes = std::size_t(256) << 20;
   static constexpr std::size_t kMaxValueBytes = std::size_t(256) << 20;
 
-  // The context, made on the first call; null when it cannot be made and
-  // after shutdown.
+  // The context, made on the first call (and the first after
+  // destroyContext); null when it cannot be made and after shutdown.
   static JSContext* context();
+  // Engines made inert and the context destroyed; the library stays, and
+  // the next context() makes a new context. Engines made inert stay so.
+  static void destroyContext();
   // Engines made inert, the context destroyed, the library shut down. Later
   // engines are inert from the start. Safe to call more than once.
   static void shutdown();
+  // Numbers the contexts made, from 1: what a program keeps of a context
+  // (pinned names) belongs to the context of the serial it was made under.
+  static std::uint64_t contextSerial() noexcept;
 
   // Every engine registers while it lives, so that shutdown can make the
   // live ones inert.

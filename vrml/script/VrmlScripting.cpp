@@ -45,6 +45,8 @@ void vrmlInstallScripting() {
 
 void vrmlShutdownScripting() { ScriptRuntime::shutdown(); }
 
+void vrmlStopScripting() { ScriptRuntime::destroyContext(); }
+
 void vrmlCollectScriptGarbage() { ScriptRuntime::collectGarbage(); }
 
 void vrmlSetScriptTimeBudget(double seconds) { ScriptRuntime::setTimeBudget(seconds); }

@@ -3,7 +3,7 @@
 
 // Script nodes in the engine: the program's start-up makes them known to
 // the parser and the built-in type list, and its end tears the JavaScript
-// runtime down.
+// runtime down (a module's exit hook only stops it).
 
 // Puts the "Script" type into the built-in type list (filling the list
 // first when nothing did yet) and hands the parser the functions that
@@ -17,6 +17,11 @@ void vrmlInstallScripting();
 // scripts' "shutdown" functions still run. Also done at process exit when
 // nobody called it.
 void vrmlShutdownScripting();
+
+// The same but for the library's shut-down, which waits for process exit:
+// the library cannot start twice in a process, and a module whose exit hook
+// ran may be loaded again. Scripts made afterwards run in a new context.
+void vrmlStopScripting();
 
 // Collects every script's garbage now and frees the values it held. The
 // runtime collects by itself as scripts allocate; this is for programs that

@@ -8,7 +8,8 @@
 // or 1 after an error (with -k the program goes on at the next statement and
 // the status is 1 at the end); 2 for a wrong command line. Besides the
 // language's own functions, programs can run a simulation of an lmqfunc block
-// with simulate(...) (trevanto/simulator.h).
+// with simulate(...) (trevanto/simulator.h). clear('lmqfunc') runs the
+// module's exit hooks and unloads it; the next call loads it again.
 #include "kaldor/blocks.h"
 #include "kaldor/host.h"
 #include "kaldor/interpreter.h"
@@ -56,6 +57,48 @@ bool readProgram(const std::string& file, std::string* text) {
   }
   *text = buf.str();
   return true;
+}
+
+// The module as the host holds it. A clear unloads it; the next call of
+// any kind loads it again from the same file.
+struct LoadedModule {
+  std::string path;
+  void* handle = nullptr;
+  kaldor::EntryPoint entry = nullptr;
+};
+LoadedModule gModule;
+
+// Answers the reason when the module cannot be loaded or has no entry point.
+std::string loadModule() {
+  // Never really unmapped: the window-system libraries the module brings in
+  // register types and callbacks that outlive an unload. A module loaded
+  // again therefore finds its own static objects as its exit hooks left them.
+  void* handle = dlopen(gModule.path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!handle) return "Cannot load module '" + gModule.path + "': " + dlerror();
+  auto entry = reinterpret_cast<kaldor::EntryPoint>(dlsym(handle, "nuxFunction"));
+  if (!entry) {
+    dlclose(handle);
+    return "The module '" + gModule.path + "' has no entry point nuxFunction.";
+  }
+  gModule.handle = handle;
+  gModule.entry = entry;
+  return "";
+}
+
+void unloadModule() {
+  if (gModule.handle) dlclose(gModule.handle);
+  gModule.handle = nullptr;
+  gModule.entry = nullptr;
+}
+
+// The entry point the host's functions call: the module's own, once it is
+// loaded again after a clear.
+void callLoadedModule(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]) {
+  if (!gModule.entry) {
+    const std::string failure = loadModule();
+    if (!failure.empty()) kaldor::raiseError("", failure);
+  }
+  gModule.entry(nlhs, plhs, nrhs, prhs);
 }
 
 }  // namespace
@@ -113,34 +156,30 @@ int main(int argc, char** argv) {
   if (modulePath.empty()) modulePath = defaultModulePath();
   // A bare file name would send dlopen searching the library path instead.
   if (modulePath.find('/') == std::string::npos) modulePath = "./" + modulePath;
-  // Never unloaded: the window-system libraries the module brings in register
-  // types and callbacks that outlive an unload.
-  void* handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
-    kaldor::writeOutput(kaldor::formatError("", "Cannot load module '" + modulePath + "': " + dlerror()));
+  gModule.path = modulePath;
+  if (const std::string failure = loadModule(); !failure.empty()) {
+    kaldor::writeOutput(kaldor::formatError("", failure));
     return 1;
   }
-  auto entry = reinterpret_cast<kaldor::EntryPoint>(dlsym(handle, "nuxFunction"));
-  if (!entry) {
-    kaldor::writeOutput(kaldor::formatError("", "The module '" + modulePath + "' has no entry point nuxFunction."));
-    dlclose(handle);
-    return 1;
-  }
-  kaldor::setModulePath(realPath(modulePath));
+  // Loaded again after a clear from wherever the program is then.
+  gModule.path = realPath(modulePath);
+  kaldor::setModulePath(gModule.path);
   kaldor::installStandardFunctions();
-  kaldor::installBlockFunctions(entry);
-  trevanto::installSimulateFunction(entry);
+  kaldor::installBlockFunctions(callLoadedModule);
+  trevanto::installSimulateFunction(callLoadedModule);
 
   bool ok;
   {
-    kaldor::Interpreter interpreter(entry);
+    kaldor::Interpreter interpreter(callLoadedModule);
     interpreter.installHostFunctions();
     // GTK's timers and window events live in GLib's default main context,
-    // which the module's libraries bring in.
-    interpreter.setEventDispatcher(kaldor::glibEventDispatcher(handle));
+    // which the module's libraries bring in (and which stays loaded when the
+    // module is cleared).
+    interpreter.setEventDispatcher(kaldor::glibEventDispatcher(gModule.handle));
+    interpreter.setModuleUnloader(unloadModule);
     ok = interpreter.run(program, keepGoing);
     kaldor::runExitHooks();
   }
-  dlclose(handle);
+  unloadModule();
   return ok ? 0 : 1;
 }

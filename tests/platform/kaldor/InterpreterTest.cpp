@@ -385,6 +385,36 @@ TEST_F(KaldorLanguage, WorkspaceIsSharedWithEvalAndTheApi) {
   EXPECT_EQ(kaldor::liveArrays(), arraysBefore_);
 }
 
+TEST_F(KaldorLanguage, ClearingTheModuleRunsItsExitHooksThenTheUnloader) {
+  kaldor::Interpreter interpreter(nuxFunction);
+  interpreter.installHostFunctions();
+  int unloads = 0;
+  interpreter.setModuleUnloader([&unloads] {
+    gOutput += "unloaded\n";
+    ++unloads;
+  });
+  const Case cases[] = {
+      // Variables alone: the module stays.
+      {"a = 1; b = 2; lmqfunc('atexit'); clear('a'); b, clear, exist = numel(lmqfunc('echo', 1))",
+       "b = double 1x1 [2]\nexist = double 1x1 [1]\n"},
+      // Each name of the module clears it: the hooks run once, most recent first.
+      {"clear('lmqfunc')", "second exit hook ran\nexit hook ran\nunloaded\n"},
+      {"lmqfunc('atexit'); x = 1; clear('all'); x", "second exit hook ran\nexit hook ran\nunloaded\nerror: "
+                                                     "Undefined function or variable 'x'.\n"},
+      {"clear('functions'); clear('mex')", "unloaded\nunloaded\n"},
+      // Not while module code runs: it would be unloaded under its own feet.
+      {"lmqfunc('eval', 'clear(''lmqfunc'')')", "error: Cannot clear 'lmqfunc' while it is running.\n"},
+      {"clear(1)", "error: clear needs names as texts.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    gOutput.clear();
+    interpreter.run(c.program);
+    EXPECT_EQ(gOutput, c.output);
+  }
+  EXPECT_EQ(unloads, 4);
+}
+
 TEST_F(KaldorLanguage, PauseDispatchesEventsAsModuleCode) {
   kaldor::Interpreter interpreter(nuxFunction);
   int rounds = 0;

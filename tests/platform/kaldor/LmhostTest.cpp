@@ -105,6 +105,15 @@ TEST(Lmhost, ExitHooksRunAtTheEndMostRecentFirst) {
   EXPECT_EQ(f.status, 1);
 }
 
+TEST(Lmhost, ClearRunsTheExitHooksAndTheNextCallLoadsTheModuleAgain) {
+  const Result r = lmhost({"-e", "lmqfunc('atexit'); clear('lmqfunc'); disp('cleared');"
+                                 " disp(lmqfunc('echo', 'loaded again')); lmqfunc('atexit')"});
+  EXPECT_EQ(r.output,
+            "second exit hook ran\nexit hook ran\ncleared\nloaded again\n"
+            "second exit hook ran\nexit hook ran\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(Lmhost, PersistentMemoryMayOutliveTheProgram) {
   // Under the sanitizers a leak report would change the exit status.
   const Result r = lmhost({"-e", "lmqfunc('keep'); lmqfunc('alloc')"});

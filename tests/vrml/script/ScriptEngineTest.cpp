@@ -125,6 +125,23 @@ TEST(ScriptEngine, TheScriptSeesItsFieldsAndEventOutsAndKeepsWhatItAssigns) {
   EXPECT_EQ(w.text("S", "log"), "1 2 3|2b|3|1.5|0 0 0|0|4 5 6|gone");
 }
 
+TEST(ScriptEngine, AStoppedRuntimeLeavesItsScriptsInertAndRunsLaterOnesInANewContext) {
+  // What a module's exit hook does: the library stays for the next load.
+  const std::string text = scriptNode("S", "eventIn SFFloat go eventOut SFColor c",
+                                      "function go(v) { var k = new SFColor(v, 0, 0); k.g = k.r; c = k; }");
+  ScriptWorld before(text);
+  ASSERT_TRUE(before.ok()) << before.error();
+  before.send("S", "go", VrmlSFFloat(1));
+  EXPECT_EQ(before.field("S", "c"), "1 1 0");
+  vrmlStopScripting();
+  before.send("S", "go", VrmlSFFloat(0.5f));
+  EXPECT_EQ(before.field("S", "c"), "1 1 0");
+  ScriptWorld after(text);
+  ASSERT_TRUE(after.ok()) << after.error();
+  after.send("S", "go", VrmlSFFloat(0.5f));
+  EXPECT_EQ(after.field("S", "c"), "0.5 0.5 0");
+}
+
 TEST(ScriptEngine, ComponentWritesOnAnEventOutsObjectAreWrittenBack) {
   ScriptWorld w("DEF T Transform { }\n" +
                 scriptNode("S",

@@ -7,7 +7,10 @@
 // "error: MESSAGE"); a malformed program prints "error: line L, column C: ...".
 // Everything goes through kaldor::writeOutput, so a test can capture it.
 // pause(seconds) and input(prompt) (which answers the next line of standard
-// input as text) dispatch window events while they wait.
+// input as text) dispatch window events while they wait. clear('lmqfunc')
+// (also 'functions', 'mex', or 'all', which clears the variables too) runs
+// the module's exit hooks and unloads it, as a host clears its functions;
+// clear alone clears the variables, clear(NAME, ...) the named ones.
 #ifndef KALDOR_INTERPRETER_H
 #define KALDOR_INTERPRETER_H
 
@@ -50,6 +53,12 @@ public:
   // module code (runAsModuleCode), sleeping about 1 ms whenever nothing was
   // dispatched. Without a dispatcher pause only sleeps.
   void setEventDispatcher(EventDispatcher dispatcher);
+
+  // What clearing the module runs after its exit hooks: lmhost unloads the
+  // module there, and the entry point it gave loads it again on the next
+  // call. Without one the module stays loaded and its entry point is called
+  // again as it is. Clearing from inside a module call is refused.
+  void setModuleUnloader(std::function<void()> unload);
 
   // Runs a program in the workspace and answers true when no error happened.
   // An error is printed and stops the program, unless keepGoing, which goes on
