@@ -3,11 +3,18 @@
 // nodes: compare the nodes_per_second counters of the three sizes (they should
 // be about equal), and the top-level worlds with the same nodes inside one
 // Group, whose costs the top level must not exceed by much.
+//
+// Finding a node by its DEF name, as every host command that names a node
+// does, must not grow with the world: the time per lookup of the three sizes
+// should be about equal (the last name defined, and a name none has).
 
 #include "vrml/scene/VrmlScene.h"
 
+#include "vrml/core/VrmlDefScope.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,11 +91,24 @@ void BM_CloseTopLevel(benchmark::State& state) { close(state, false); }
 void BM_OpenInOneGroup(benchmark::State& state) { open(state, true); }
 void BM_CloseInOneGroup(benchmark::State& state) { close(state, true); }
 
+void BM_LookupDefName(benchmark::State& state) {
+  const int nodes = int(state.range(0));
+  VrmlScene world(gFiles.get(nodes, false).c_str());
+  world.open();
+  const VrmlDefScope& scope = *world.scope();
+  const std::string names[] = {"N" + std::to_string(nodes - 1), "Missing"};
+  for (auto _ : state)
+    for (const std::string& name : names) benchmark::DoNotOptimize(scope.lookupDefNode(name.c_str()));
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * 2);
+  world.close();
+}
+
 #define LM_SIZES ->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_OpenTopLevel) LM_SIZES;
 BENCHMARK(BM_CloseTopLevel) LM_SIZES;
 BENCHMARK(BM_OpenInOneGroup) LM_SIZES;
 BENCHMARK(BM_CloseInOneGroup) LM_SIZES;
+BENCHMARK(BM_LookupDefName)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

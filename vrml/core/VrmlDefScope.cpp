@@ -33,10 +33,13 @@ VrmlDefScope::~VrmlDefScope() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
   }
-  for (VrmlNode* n : linked_) n->scope_ = nullptr;
+  for (VrmlNode* n : linked_) {
+    n->scope_ = nullptr;
+    n->defListing_ = VrmlNode::DefListing();
+  }
   linked_.clear();
   defNodes_.clear();
-  defEntries_.clear();
+  byName_.clear();
   // Releasing a type may delete its body; those nodes live in the type's own
   // scope, never in this one, and this scope's routes are still intact.
   std::vector<VrmlNodeTypeDecl*> types;
@@ -72,19 +75,16 @@ bool VrmlDefScope::registerType(VrmlNodeTypeDecl* type) {
   return true;
 }
 
-VrmlNode* VrmlDefScope::lookupDefNode(const char* name) const {
-  if (!name) return nullptr;
-  for (std::size_t i = defBegin_; i < defNodes_.size(); ++i) {
-    VrmlNode* n = defNodes_[i];
-    if (n && sameText(n->defName(), name)) return n;
-  }
-  return nullptr;
-}
+VrmlNode* VrmlDefScope::lookupDefNode(const char* name) const { return byName_.find(name); }
 
 bool VrmlDefScope::registerDefNode(VrmlNode* node) {
   if (!node || node->scope() != this) return false;
-  const auto it = defEntries_.try_emplace(node, DefEntries{defNodes_.size(), 0}).first;
-  ++it->second.count;
+  VrmlNode::DefListing& listing = node->defListing_;
+  // A node listed again keeps its place among the nodes of its name.
+  if (listing.count++ == 0) {
+    listing.first = defNodes_.size();
+    byName_.add(node);
+  }
   defNodes_.push_back(node);
   return true;
 }
@@ -97,14 +97,20 @@ std::vector<VrmlNode*> VrmlDefScope::defNodes() const {
   return out;
 }
 
-void VrmlDefScope::dropDefEntries(const VrmlNode* node) {
-  // The node's first entry is found at once: a world whose nodes die in any
+void VrmlDefScope::renameDefEntries(VrmlNode* node) {
+  if (node->scope() != this || node->defListing_.count == 0) return;
+  byName_.remove(node);
+  byName_.add(node);
+}
+
+void VrmlDefScope::dropDefEntries(VrmlNode* node) {
+  // The node knows where its first entry is: a world whose nodes die in any
   // order (closing drops the last first) empties its list in linear time.
-  const auto it = defEntries_.find(node);
-  if (it == defEntries_.end()) return;
-  unsigned left = it->second.count;
-  const std::size_t first = it->second.first;
-  defEntries_.erase(it);
+  if (node->scope() != this || node->defListing_.count == 0) return;
+  byName_.remove(node);
+  unsigned left = node->defListing_.count;
+  const std::size_t first = node->defListing_.first;
+  node->defListing_ = VrmlNode::DefListing();
   for (std::size_t i = first; i < defNodes_.size() && left > 0; ++i) {
     if (defNodes_[i] != node) continue;
     defNodes_[i] = nullptr;
@@ -116,7 +122,8 @@ void VrmlDefScope::dropDefEntries(const VrmlNode* node) {
     --defHoles_;
   }
   while (defBegin_ < defNodes_.size() && !defNodes_[defBegin_]) ++defBegin_;
-  if (defBegin_ == defNodes_.size()) {
+  // The tail's holes may have taken the list below its first live entry.
+  if (defBegin_ >= defNodes_.size()) {
     defNodes_.clear();
     defBegin_ = 0;
     defHoles_ = 0;
@@ -128,10 +135,10 @@ void VrmlDefScope::compactDefNodes() {
   defNodes_.erase(std::remove(defNodes_.begin(), defNodes_.end(), nullptr), defNodes_.end());
   defBegin_ = 0;
   defHoles_ = 0;
-  for (auto& e : defEntries_) e.second.first = defNodes_.size();
+  for (VrmlNode* n : defNodes_) n->defListing_.first = defNodes_.size();
   for (std::size_t i = 0; i < defNodes_.size(); ++i) {
-    DefEntries& e = defEntries_.at(defNodes_[i]);
-    if (e.first > i) e.first = i;
+    std::size_t& first = defNodes_[i]->defListing_.first;
+    if (first > i) first = i;
   }
 }
 

@@ -1,10 +1,10 @@
 #ifndef LM_VRML_CORE_VRMLDEFSCOPE_H
 #define LM_VRML_CORE_VRMLDEFSCOPE_H
 
+#include "vrml/core/VrmlDefNameIndex.h"
 #include "vrml/core/VrmlRoute.h"
 
 #include <cstddef>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -90,23 +90,21 @@ private:
   void linkNode(VrmlNode* node) { linked_.insert(node); }
   void unlinkNode(VrmlNode* node) { linked_.erase(node); }
   // Drops the node's DEF entries, keeping the order of the others.
-  void dropDefEntries(const VrmlNode* node);
-
-  std::vector<VrmlNodeTypeDecl*> types_;
-  // Where a node's entries are: the first one's position in defNodes_ and
-  // how many it has (a node registered again has later ones too).
-  struct DefEntries {
-    std::size_t first;
-    unsigned count;
-  };
+  void dropDefEntries(VrmlNode* node);
+  // The node's name changed without a new registration (an internal name):
+  // it is found under the new one from now on, in its old place.
+  void renameDefEntries(VrmlNode* node);
   // Squeezes the holes out of the DEF list once they are many.
   void compactDefNodes();
+
+  std::vector<VrmlNodeTypeDecl*> types_;
 
   // Registration order; a forgotten entry becomes null until compacted.
   std::vector<VrmlNode*> defNodes_;
   std::size_t defBegin_ = 0;    // entries before it are all null
   std::size_t defHoles_ = 0;
-  std::unordered_map<const VrmlNode*, DefEntries> defEntries_;
+  // Every listed name, so that a lookup does not walk the list.
+  VrmlDefNameIndex byName_;
   VrmlDefScope* parent_;
   std::vector<VrmlDefScope*> children_;
   std::unordered_set<VrmlNode*> linked_;

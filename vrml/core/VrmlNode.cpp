@@ -422,6 +422,12 @@ void VrmlNode::assignDefName(const char* name, VrmlDefScope* scope) {
   if (!defName_.empty() && scope_) scope_->registerDefNode(this);
 }
 
+void VrmlNode::setInternalName(std::string name) {
+  defName_ = std::move(name);
+  // A node listed while it had no name is found by the new one.
+  if (scope_) scope_->renameDefEntries(this);
+}
+
 // ---- Events ----
 
 void VrmlNode::eventOut(double time, const char* eventOutName, const VrmlField* value) {

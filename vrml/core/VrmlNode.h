@@ -3,6 +3,7 @@
 
 #include "vrml/fields/VrmlField.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -265,12 +266,13 @@ protected:
 
 private:
   friend class VrmlDefScope;
+  friend class VrmlDefNameIndex;
   friend class VrmlRouteList;
   friend class VrmlNodeTypeDecl;
 
   void forwardToOwnerProto(double time, const char* eventOutName, const VrmlField* value);
   // Names the node without registering it anywhere (internal '#' names).
-  void setInternalName(std::string name) { defName_ = std::move(name); }
+  void setInternalName(std::string name);
   void writeSimpleChainRecord(std::ostream& os) const;
   // The write pass the node is written in now: its world's, or for a node of
   // no world the open detached pass; 0 for none.
@@ -288,6 +290,18 @@ private:
   VrmlNodeTypeDecl* protoDefinition_ = nullptr;
   VrmlNodeProto* ownerProto_ = nullptr;
   VrmlDefScope* scope_ = nullptr;
+  // Where the node stands in the DEF list of its scope, which keeps it: its
+  // first entry there and how many it has (0: not listed); and in the name
+  // index of that list (VrmlDefNameIndex) its slot and its neighbours among
+  // the nodes listed under its name.
+  struct DefListing {
+    std::size_t first = 0;
+    unsigned count = 0;
+    std::size_t slot = 0;
+    VrmlNode* prevNamed = nullptr;
+    VrmlNode* nextNamed = nullptr;
+  };
+  DefListing defListing_;
   std::vector<VrmlISRecord> isRecords_;
   // Route lists that hold a route from or to this node (each once), so that
   // a dying node leaves all of them, also lists of other scopes.

@@ -223,15 +223,11 @@ void VrmlNodeProto::buildInstance() {
     if (VrmlNode* b = body->element(i)) b->clearVisited();
   for (VrmlNode* c : clones) c->setOwnerProto(this);
 
-  // The clones by DEF name, looked up once here rather than by searching
-  // the scope for every route and IS line.
-  std::unordered_map<std::string, VrmlNode*> byName;
-  for (VrmlNode* c : scope_->defNodes())
-    if (c && c->hasDefName()) byName.emplace(c->defName(), c);
-  const auto cloneOf = [&byName](const VrmlNode* bodyNode) -> VrmlNode* {
+  // The clone of a body node is the one of its DEF name in this scope.
+  const VrmlDefScope& clonesScope = *scope_;
+  const auto cloneOf = [&clonesScope](const VrmlNode* bodyNode) -> VrmlNode* {
     if (!bodyNode || !bodyNode->hasDefName()) return nullptr;
-    const auto it = byName.find(bodyNode->defName());
-    return it == byName.end() ? nullptr : it->second;
+    return clonesScope.lookupDefNode(bodyNode->defName());
   };
 
   if (const VrmlDefScope* bodyScope = type_->scope())

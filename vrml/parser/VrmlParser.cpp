@@ -75,22 +75,21 @@ struct ValueList {
   int column = 0;
 };
 
-// The DEF names of one scope as this parse sees them. The scope's own list
-// is searched name by name, which a file with many DEFs would turn into
-// quadratic time; this index answers the same (the first node under a name)
-// at once. It holds a reference on every node it names, so that none of them
-// can die while the parse may still USE it.
+// The DEF names of one scope as this parse sees them: the scope's own (the
+// first node under a name). It holds a reference on every node the scope
+// names, so that none of them can die while the parse may still USE it.
 struct Names {
-  std::unordered_map<std::string, VrmlNode*> byName;
+  explicit Names(VrmlDefScope* s) : scope(s) {
+    for (VrmlNode* n : scope->defNodes()) held.emplace_back(n);
+  }
+  VrmlDefScope* scope;
   std::vector<NodeRef> held;
 
-  VrmlNode* find(const std::string& name) const {
-    const auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second;
-  }
-  // False when the name is taken (the first node keeps it).
+  VrmlNode* find(const std::string& name) const { return scope->lookupDefNode(name.c_str()); }
+  // False when the name is taken (the first node keeps it); the caller
+  // then names the node in the scope.
   bool add(const std::string& name, VrmlNode* node) {
-    if (!byName.emplace(name, node).second) return false;
+    if (find(name)) return false;
     held.emplace_back(node);
     return true;
   }
@@ -244,9 +243,7 @@ void VrmlParser::Impl::fail(Position at, const char* format, ...) const {
 void VrmlParser::Impl::parseScene(VrmlMFNode& nodes, VrmlDefScope* scope) {
   if (!scope) lexer_.errorAt(-1, -1, "%s", "No scope to read into");
   // Names the scope already holds stay visible to USE and ROUTE.
-  Names names;
-  for (VrmlNode* n : scope->defNodes())
-    if (n && n->hasDefName()) names.add(n->defName(), n);
+  Names names(scope);
   const Context c{scope, &names, nullptr};
 
   std::vector<NodeRef> top;
@@ -620,7 +617,7 @@ void VrmlParser::Impl::parseProto(const Context& c) {
   parseInterface(c, type.get(), true);
   type->openScope(c.scope);
   expect(VrmlTokenKind::SymbolOpenBrace, "symbol '{'");
-  Names bodyNames;
+  Names bodyNames(type->scope());
   const std::uint64_t before = unfolded_;
   parseProtoBody(Context{type->scope(), &bodyNames, type.get()});
   typeWeight_[type.get()] = unfolded_ - before;

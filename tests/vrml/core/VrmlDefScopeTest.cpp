@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -191,6 +192,65 @@ TEST_F(ScopeTest, ManyNodesDyingInAnyOrderKeepTheRestListedInOrder) {
     }
     EXPECT_EQ(scope.lookupDefNode("N0"), nullptr);
   }
+}
+
+TEST_F(ScopeTest, ANodeListedAfterTheListEmptiedFromBothEndsIsFound) {
+  VrmlDefScope scope;
+  auto* a = new TestRelay;
+  auto* b = new TestRelay;
+  a->retain();
+  b->retain();
+  a->assignDefName("A", &scope);
+  b->assignDefName("B", &scope);
+  a->release();  // the front goes first,
+  b->release();  // then the back takes the rest
+  Held<TestRelay> c(new TestRelay);
+  c->assignDefName("C", &scope);
+  EXPECT_EQ(scope.lookupDefNode("C"), c.get());
+  EXPECT_EQ(scope.defNodes(), (std::vector<VrmlNode*>{c.get()}));
+}
+
+TEST_F(ScopeTest, ANameAnswersTheFirstListedNodeThatStillHasIt) {
+  // Nodes take a few names in turn, are listed again, forgotten, moved to
+  // another scope and die, in a fixed mixed order; after every step each
+  // name answers what a walk of the DEF list in registration order finds.
+  const char* const names[] = {"A", "B", "C", ""};
+  VrmlDefScope scope, other;
+  std::vector<TestRelay*> live;
+  std::mt19937 random(7);
+  const auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
+  for (int step = 0; step < 2000; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t op = live.empty() ? 0 : pick(6);
+    TestRelay* n = live.empty() ? nullptr : live[pick(live.size())];
+    switch (op) {
+      case 0: {
+        auto* made = new TestRelay;
+        made->retain();
+        made->assignDefName(names[pick(3)], &scope);
+        live.push_back(made);
+        break;
+      }
+      case 1: n->assignDefName(names[pick(4)], &scope); break;  // "": unnamed, unlisted
+      case 2: scope.registerDefNode(n); break;  // an unnamed node is listed under ""
+      case 3: scope.forgetNode(n); break;
+      case 4: n->assignDefName(names[pick(3)], &other); break;
+      default:
+        live.erase(std::find(live.begin(), live.end(), n));
+        n->release();
+    }
+    for (const char* name : names) {
+      VrmlNode* expected = nullptr;
+      for (VrmlNode* listed : scope.defNodes())
+        if (std::strcmp(listed->defName(), name) == 0) {
+          expected = listed;
+          break;
+        }
+      ASSERT_EQ(scope.lookupDefNode(name), expected) << "name \"" << name << "\"";
+    }
+  }
+  for (TestRelay* n : live) n->release();
+  EXPECT_EQ(scope.lookupDefNode("A"), nullptr);
 }
 
 TEST_F(ScopeTest, BuiltInListHasItsFixedOrder) {

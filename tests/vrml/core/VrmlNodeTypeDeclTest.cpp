@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 
@@ -234,6 +235,36 @@ TEST_F(TypeDeclTest, ImplementationNamesUnnamedTargetsAndPushesDefaults) {
   f.body->translation.setValue(9, 9, 9);
   f.lamp->implementation();
   EXPECT_TRUE(f.body->translation.equals(VrmlSFVec3f(9, 9, 9)));
+}
+
+TEST_F(TypeDeclTest, AListedUnnamedTargetIsFoundByTheNameItIsGiven) {
+  // Listed unnamed before a node that already carries the name it will be
+  // given (and after another one, or not): the name answers the node listed
+  // first, and the next one when that one is gone.
+  for (const bool withEarlier : {false, true}) {
+    SCOPED_TRACE(withEarlier);
+    LampFixture f;
+    VrmlDefScope* scope = f.lamp->scope();
+    std::ostringstream given;
+    given << '#' << std::hex << reinterpret_cast<std::uintptr_t>(f.body);
+    const std::string name = given.str();
+    Held<TestRelay> earlier(new TestRelay);
+    Held<TestRelay> later(new TestRelay);
+    if (withEarlier) earlier->assignDefName(name.c_str(), scope);
+    ASSERT_TRUE(scope->registerDefNode(f.body));
+    later->assignDefName(name.c_str(), scope);
+    EXPECT_EQ(scope->lookupDefNode(""), f.body);
+    f.lamp->implementation();
+    ASSERT_EQ(f.body->defName(), name);
+    EXPECT_EQ(scope->lookupDefNode(""), nullptr);
+    if (withEarlier) {
+      EXPECT_EQ(scope->lookupDefNode(name.c_str()), earlier.get());
+      scope->forgetNode(earlier.get());
+    }
+    EXPECT_EQ(scope->lookupDefNode(name.c_str()), f.body);
+    scope->forgetNode(f.body);
+    EXPECT_EQ(scope->lookupDefNode(name.c_str()), later.get());
+  }
 }
 
 TEST_F(TypeDeclTest, EventsLeaveTheBodyThroughTheInstance) {
