@@ -306,15 +306,11 @@ void VrmlNodeProto::render(Viewer* viewer, VrmlRenderState state) {
   }
   // The kept object shows the clones as they were: a change in any of them
   // (or of the instance) means drawing them again.
-  if (viewerObject_ && isChanged()) {
-    viewer->deleteObject(viewerObject_);
-    viewerObject_ = 0;
-  }
   const VrmlScene* world = scene();
-  if (viewerObject_ && world && world->viewerObjectsExist()) {
-    viewer->drawObject(viewerObject_);
+  if (const int kept = viewerObject_.replayable(viewer, world, isChanged())) {
+    viewer->drawObject(kept);
   } else if (implementation_ && implementation_->size() > 0) {
-    viewerObject_ = viewer->beginGroup(defName(), 1);
+    viewerObject_.keep(viewer->beginGroup(defName(), 1), world);
     for (int i = 0; i < implementation_->size(); ++i)
       if (VrmlNode* c = implementation_->element(i)) c->render(viewer, state);
     viewer->endGroup();

@@ -2,6 +2,7 @@
 #define LM_VRML_PARSER_VRMLNODEPROTO_H
 
 #include "vrml/core/VrmlNode.h"
+#include "vrml/scene/VrmlViewerObject.h"
 
 #include <memory>
 #include <string>
@@ -121,7 +122,7 @@ private:
   // through the dispatch table and leave them through this instance, even
   // when the body drops them from its fields meanwhile.
   std::vector<VrmlNode*> isClones_;
-  int viewerObject_ = 0;
+  VrmlViewerObject viewerObject_;
 };
 
 // True while an instance of a type read from the file is being built (the

@@ -286,9 +286,10 @@ public:
   // bounds changed.
   void propagateBVolumeDirty() { root_.propagateChangeFromRoot(2); }
 
-  // Set once the world has rendered into its viewers, cleared when the last
-  // viewer detaches: the display objects nodes keep from earlier renders are
-  // valid only while it is set, so nodes replay them only then.
+  // Set once the world has rendered into its viewers, cleared at open and
+  // when the last viewer detaches. Nodes tell whether the objects they keep
+  // are still valid by the count below (VrmlViewerObject), which the flag
+  // cannot do during the first frame.
   bool viewerObjectsExist() const noexcept { return viewerObjectsExist_; }
   void setViewerObjectsExist(bool on) noexcept {
     if (!on) ++viewerObjectsEpoch_;

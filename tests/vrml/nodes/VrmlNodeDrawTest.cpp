@@ -124,6 +124,17 @@ TEST(NodeDraw, AGeometryKeepsItsObjectUntilItChanges) {
   EXPECT_THAT(geometryCalls(), ElementsAre("makeSphere 2"));
 }
 
+TEST(NodeDraw, AGeometryReachedTwiceInItsWorldsFirstFrameMakesOneObject) {
+  // The world's first render has not ended, so its objects do not count as
+  // existing yet; the one made earlier in this frame is valid all the same.
+  World w("DEF S Group { children [ Shape { geometry DEF G Box { } } Shape { geometry USE G } ] }");
+  RecordingViewer viewer(&w.scene);
+  Calls made;
+  for (const std::string& c : renderIn(viewer, w["S"]))
+    if (c.rfind("make", 0) == 0 || c.rfind("drawObject", 0) == 0) made.push_back(c);
+  EXPECT_THAT(made, ElementsAre("makeBox 2 2 2", "drawObject " + std::to_string(viewer.lastObjectId())));
+}
+
 TEST(NodeDraw, PrimitivesHandTheirFieldsToOneMakeOperation) {
   World w(
       "DEF A Cone { bottomRadius 2 height 3 bottom FALSE } "

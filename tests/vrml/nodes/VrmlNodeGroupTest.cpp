@@ -278,7 +278,7 @@ TEST_F(GroupTest, CullingStopsAnOutsideGroupAndSparesTheDescendantsOfAnInsideOne
   EXPECT_EQ(viewer.count("cullTest"), 2u);
 }
 
-TEST_F(GroupTest, AnUnchangedGroupReplaysItsObjectOnlyWhileTheWorldsObjectsExist) {
+TEST_F(GroupTest, AnUnchangedGroupReplaysItsObjectUntilTheWorldsObjectsAreLost) {
   VrmlScene world;
   Held<VrmlNodeGroup> g(new VrmlNodeGroup);
   Held<ProbeNode> p(new ProbeNode("p"));
@@ -289,8 +289,18 @@ TEST_F(GroupTest, AnUnchangedGroupReplaysItsObjectOnlyWhileTheWorldsObjectsExist
   g->render(&viewer, VrmlRenderState());
   const int id = g->displayObject();
   ASSERT_NE(id, 0);
+  // Reached again before the world's first render ended (a USE): the object
+  // made earlier in the frame is replayed, not made twice.
   viewer.clearCalls();
-  g->render(&viewer, VrmlRenderState());  // the flag is clear: built again
+  probeLog().clear();
+  g->render(&viewer, VrmlRenderState());
+  EXPECT_EQ(viewer.calls(), (Calls{"drawObject " + std::to_string(id)}));
+  EXPECT_TRUE(probeLog().empty());
+
+  // The viewers went away: their object is replaced, never drawn or deleted.
+  world.setViewerObjectsExist(false);
+  viewer.clearCalls();
+  g->render(&viewer, VrmlRenderState());
   EXPECT_EQ(viewer.callNames(), (Calls{"beginGroup", "endGroup"}));
 
   world.setViewerObjectsExist(true);

@@ -464,12 +464,15 @@ TEST(Background, FacesNamingOneImageShareItAndWithoutImagesNoTablesGo) {
   EXPECT_EQ(viewer.faces[0], w.as<VrmlNodeTexture>("T")->pixelData());
 }
 
-TEST(Background, AForcedRefreshRebuildsOnce) {
+TEST(Background, KeepsItsObjectFromTheFirstFrameOnAndRebuildsItOncePerForcedRefresh) {
   FileWorld w("DEF B Background { skyColor [ 0 0 1 ] }");
   FaceViewer viewer(w.scene.get());
-  w.scene->setViewerObjectsExist(true);
   backgroundBy(viewer, w["B"]);
   const int kept = viewer.lastObjectId();
+  // Drawn again before the world's first render ended (a second figure):
+  // the object is replayed, not made again.
+  EXPECT_THAT(backgroundBy(viewer, w["B"]), ElementsAre("drawObject " + std::to_string(kept)));
+  w.scene->setViewerObjectsExist(true);
   EXPECT_THAT(backgroundBy(viewer, w["B"]), ElementsAre("drawObject " + std::to_string(kept)));
   w.scene->setForceRefresh(true);
   w.scene->setForceRefresh(false);

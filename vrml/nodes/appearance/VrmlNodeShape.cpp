@@ -33,10 +33,8 @@ const VrmlBVolume* VrmlNodeShape::getBVolume() const {
 
 void VrmlNodeShape::render(Viewer* viewer, VrmlRenderState state) {
   if (!viewer) return;
-  if (viewerObject_ && isChanged()) {
-    viewer->deleteObject(viewerObject_);
-    viewerObject_ = 0;
-  }
+  const VrmlScene* world = scene();
+  const int kept = viewerObject_.replayable(viewer, world, isChanged());
   VrmlNodeGeometry* geometry = nodeAsGeometry(geometry_.get());
   VrmlNodeAppearance* appearance = nodeAsAppearance(appearance_.get());
 
@@ -51,10 +49,10 @@ void VrmlNodeShape::render(Viewer* viewer, VrmlRenderState state) {
       (pass == Viewer::kPassTransparent && transparency <= 0.0f))
     return;
 
-  if (viewerObject_) {
-    viewer->drawObject(viewerObject_);
+  if (kept) {
+    viewer->drawObject(kept);
   } else if (geometry) {
-    viewerObject_ = viewer->beginGroup(defName(), 0);
+    viewerObject_.keep(viewer->beginGroup(defName(), 0), world);
     int components = 0;
     if (appearance) {
       appearance->render(viewer, state);

@@ -4,6 +4,7 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/fields/VrmlFields.h"
+#include "vrml/scene/VrmlViewerObject.h"
 
 class Viewer;
 class VrmlBVolume;
@@ -40,7 +41,7 @@ private:
   VrmlSFNode appearance_;
   VrmlSFNode geometry_;
   // What the viewer's beginGroup answered (0: nothing kept).
-  int viewerObject_ = 0;
+  VrmlViewerObject viewerObject_;
 };
 
 #endif

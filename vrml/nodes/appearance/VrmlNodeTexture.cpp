@@ -40,19 +40,13 @@ int VrmlNodeTexture::fittedEdge(int limit, int edge) noexcept {
   return m;
 }
 
-int VrmlNodeTexture::keptTexture() const noexcept {
-  const VrmlScene* world = scene();
-  return !world || textureEpoch_ == world->viewerObjectsEpoch() ? textureObject_ : 0;
-}
+int VrmlNodeTexture::keptTexture() const noexcept { return textureObject_.id(scene()); }
 
-void VrmlNodeTexture::keepTexture(int id) noexcept {
-  textureObject_ = id;
-  if (const VrmlScene* world = scene()) textureEpoch_ = world->viewerObjectsEpoch();
-}
+void VrmlNodeTexture::keepTexture(int id) noexcept { textureObject_.keep(id, scene()); }
 
 void VrmlNodeTexture::dropTexture(Viewer* viewer) {
   if (const int id = keptTexture()) viewer->deleteTexture(id);
-  textureObject_ = 0;
+  textureObject_.forget();
 }
 
 bool VrmlNodeTexture::refreshDue() const noexcept {

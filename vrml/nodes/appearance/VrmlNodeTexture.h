@@ -3,6 +3,7 @@
 
 #include "vrml/core/VrmlNode.h"
 #include "vrml/fields/VrmlSFString.h"
+#include "vrml/scene/VrmlViewerObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -99,9 +100,8 @@ protected:
 
 private:
   VrmlSFString relativeUrl_;
-  int textureObject_ = 0;
-  std::uint32_t textureEpoch_ = 0;  // the world's viewer epoch it was made in
-  std::uint32_t refreshSeen_ = 0;   // the world's refresh count at the last render
+  VrmlViewerObject textureObject_;
+  std::uint32_t refreshSeen_ = 0;  // the world's refresh count at the last render
 };
 
 #endif

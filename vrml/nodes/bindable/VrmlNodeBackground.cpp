@@ -83,12 +83,8 @@ void VrmlNodeBackground::renderBackground(Viewer* viewer) {
   // frame's background (a selection pass renders the world first).
   const VrmlScene* world = scene();
   const bool changed = changedFlag() || (world && world->forceRefreshCount() != built_.refreshSeen);
-  if (built_.viewerObject && changed) {
-    viewer->deleteObject(built_.viewerObject);
-    built_.viewerObject = 0;
-  }
-  if (built_.viewerObject && world && world->viewerObjectsExist()) {
-    viewer->drawObject(built_.viewerObject);
+  if (const int kept = built_.viewerObject.replayable(viewer, world, changed)) {
+    viewer->drawObject(kept);
     return;
   }
   if (changed || !built_.resolved) resolveFaces();
@@ -107,10 +103,10 @@ void VrmlNodeBackground::renderBackground(Viewer* viewer) {
     whc[3 * i + 2] = face->components();
     usable = true;
   }
-  built_.viewerObject = viewer->makeBackground(groundAngle_.size(), groundAngle_.get(), groundColor_.size(),
-                                               groundColor_.get(), skyAngle_.size(), skyAngle_.get(),
-                                               skyColor_.size(), skyColor_.get(), usable ? whc : nullptr,
-                                               usable ? pixels : nullptr);
+  const int made = viewer->makeBackground(groundAngle_.size(), groundAngle_.get(), groundColor_.size(),
+                                          groundColor_.get(), skyAngle_.size(), skyAngle_.get(), skyColor_.size(),
+                                          skyColor_.get(), usable ? whc : nullptr, usable ? pixels : nullptr);
+  built_.viewerObject.keep(made, world);
   setChangedFlag(false);
   if (world) built_.refreshSeen = world->forceRefreshCount();
 }

@@ -4,6 +4,7 @@
 #include "vrml/nodes/base/VrmlNodeClass.h"
 #include "vrml/nodes/bindable/VrmlNodeBindable.h"
 #include "vrml/fields/VrmlFields.h"
+#include "vrml/scene/VrmlViewerObject.h"
 
 #include <array>
 #include <cstdint>
@@ -85,7 +86,7 @@ private:
     Built& operator=(const Built&) noexcept { return *this; }
     std::array<std::shared_ptr<SharedTextureImage>, 6> faces;  // back, bottom, front, left, right, top
     bool resolved = false;
-    int viewerObject = 0;           // what makeBackground answered
+    VrmlViewerObject viewerObject;  // what makeBackground answered
     std::uint32_t refreshSeen = 0;  // the world's refresh count when last drawn
   };
 

@@ -11,18 +11,12 @@ VrmlNodeTypeDecl* VrmlNodeGeometry::declareType(VrmlNodeTypeDecl* t) { return t;
 
 void VrmlNodeGeometry::render(Viewer* viewer, VrmlRenderState state) {
   if (!viewer) return;
-  if (viewerObject_ && isChanged()) {
-    viewer->deleteObject(viewerObject_);
-    viewerObject_ = 0;
-  }
   const VrmlScene* world = scene();
-  if (viewerObject_ && world && world->viewerObjectsExist()) {
-    viewer->drawObject(viewerObject_);
+  if (const int kept = viewerObject_.replayable(viewer, world, isChanged())) {
+    viewer->drawObject(kept);
     return;
   }
-  // An id kept from viewers that went away named their objects, not this
-  // viewer's: it is replaced, not deleted.
-  viewerObject_ = insertIntoViewer(viewer, state);
+  viewerObject_.keep(insertIntoViewer(viewer, state), world);
   setChangedFlag(false);
 }
 

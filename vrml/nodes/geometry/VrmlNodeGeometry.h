@@ -2,6 +2,7 @@
 #define LM_VRML_NODES_VRMLNODEGEOMETRY_H
 
 #include "vrml/core/VrmlNode.h"
+#include "vrml/scene/VrmlViewerObject.h"
 
 class Viewer;
 class VrmlBSphere;
@@ -15,10 +16,12 @@ class VrmlScene;
 // field. It declares no fields of its own.
 //
 // A geometry is built once into a display object of the viewer and kept:
-// while the node is unchanged and its world's objects are valid, a render
-// replays it; a change deletes it and the next render builds it again from
-// the fields as they are then. The object belongs to the viewer that made
-// it; the node only keeps its id (so its destructor cannot delete it).
+// while the node is unchanged and the object is one of its world's current
+// viewers (VrmlViewerObject), a render replays it, also a render later in
+// the frame that made it; a change deletes it and the next render builds it
+// again from the fields as they are then. The object belongs to the viewer
+// that made it; the node only keeps its id (so its destructor cannot delete
+// it).
 class VrmlNodeGeometry : public VrmlNode {
 public:
   ~VrmlNodeGeometry() override;
@@ -27,7 +30,7 @@ public:
   static VrmlNodeTypeDecl* declareType(VrmlNodeTypeDecl* t);
 
   // Replays the kept object, or builds one (insertIntoViewer) when there is
-  // none, it was dropped after a change, or the world's viewer objects went
+  // none, it was dropped after a change, or the viewers it was made for went
   // away; a build clears the changed flag, a replay leaves it.
   void render(Viewer* viewer, VrmlRenderState state) override;
 
@@ -39,7 +42,7 @@ public:
   virtual VrmlNodeColor* colorNode() const;
 
   // The kept display object, 0 for none.
-  int viewerObject() const noexcept { return viewerObject_; }
+  int viewerObject() const noexcept { return viewerObject_.kept(); }
 
 protected:
   explicit VrmlNodeGeometry(VrmlScene* scene = nullptr) : VrmlNode(scene) {}
@@ -51,7 +54,7 @@ protected:
   static const VrmlBVolume* sphereAboutOrigin(VrmlBSphere& sphere, float radius);
 
 private:
-  int viewerObject_ = 0;
+  VrmlViewerObject viewerObject_;
 };
 
 #endif

@@ -24,15 +24,11 @@ const VrmlFieldTable& VrmlNodeBillboard::fieldTable() {
 
 void VrmlNodeBillboard::render(Viewer* viewer, VrmlRenderState state) {
   if (!viewer) return;
-  if (billboardObject_ && isChanged()) {
-    viewer->deleteObject(billboardObject_);
-    billboardObject_ = 0;
-  }
   const VrmlScene* world = scene();
-  if (billboardObject_ && world && world->viewerObjectsExist()) {
-    viewer->drawObject(billboardObject_);
+  if (const int kept = billboardObject_.replayable(viewer, world, isChanged())) {
+    viewer->drawObject(kept);
   } else if (children().size() > 0) {
-    billboardObject_ = viewer->beginGroup(defName(), kRetainGroupObject);
+    billboardObject_.keep(viewer->beginGroup(defName(), kRetainGroupObject), world);
     const float* axis = axisOfRotation_.get();
     viewer->pushBillboardTransform(axis);
     VrmlNodeGroup::render(viewer, state);

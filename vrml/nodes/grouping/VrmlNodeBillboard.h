@@ -35,7 +35,7 @@ public:
 
 private:
   VrmlSFVec3f axisOfRotation_;
-  int billboardObject_ = 0;  // the id of the billboard's own beginGroup
+  VrmlViewerObject billboardObject_;  // the billboard's own beginGroup
 };
 
 #endif

@@ -174,15 +174,11 @@ bool VrmlNodeGroup::passesCull(Viewer* viewer, VrmlRenderState& state) const {
 
 void VrmlNodeGroup::renderChildren(Viewer* viewer, VrmlRenderState state) {
   if (!viewer) return;
-  if (viewerObject_ && isChanged()) {
-    viewer->deleteObject(viewerObject_);
-    viewerObject_ = 0;
-  }
   const VrmlScene* world = scene();
-  if (viewerObject_ && world && world->viewerObjectsExist()) {
-    viewer->drawObject(viewerObject_);
+  if (const int kept = viewerObject_.replayable(viewer, world, isChanged())) {
+    viewer->drawObject(kept);
   } else if (children_.size() > 0) {
-    viewerObject_ = viewer->beginGroup(defName(), kRetainGroupObject);
+    viewerObject_.keep(viewer->beginGroup(defName(), kRetainGroupObject), world);
     // By index, re-reading the size: a child's render may change the list.
     int sensors = 0;
     for (int i = 0; i < children_.size(); ++i) {

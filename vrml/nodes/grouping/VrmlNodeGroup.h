@@ -5,6 +5,7 @@
 #include "vrml/math/VrmlBSphere.h"
 #include "vrml/nodes/base/VrmlNodeChild.h"
 #include "vrml/nodes/base/VrmlNodeClass.h"
+#include "vrml/scene/VrmlViewerObject.h"
 
 class Viewer;
 class VrmlDefScope;
@@ -103,7 +104,7 @@ public:
   // The URL the children resolve relative URLs against (null: none yet).
   const char* relativeUrl() const noexcept { return relativeUrl_.get(); }
   // The id the viewer answered for the group's last beginGroup (0: none).
-  int displayObject() const noexcept { return viewerObject_; }
+  int displayObject() const noexcept { return viewerObject_.kept(); }
 
 protected:
   void setEnclosingTransform(VrmlNode* transform) noexcept { enclosingTransform_ = transform; }
@@ -123,7 +124,7 @@ private:
   VrmlMFNode children_;
   VrmlSFString relativeUrl_;
   VrmlNode* enclosingTransform_ = nullptr;  // not referenced
-  int viewerObject_ = 0;
+  VrmlViewerObject viewerObject_;
   mutable VrmlBSphere bsphere_;
 };
 

@@ -59,15 +59,11 @@ void VrmlNodeTransform::render(Viewer* viewer, VrmlRenderState state) {
   if (const double* mv = state.modelview()) childModelview = Mat4d(mv) * cachedLocal();
   state.setModelview(childModelview.data());
 
-  if (transformObject_ && isChanged()) {
-    viewer->deleteObject(transformObject_);
-    transformObject_ = 0;
-  }
   const VrmlScene* world = scene();
-  if (transformObject_ && world && world->viewerObjectsExist()) {
-    viewer->drawObject(transformObject_);
+  if (const int kept = transformObject_.replayable(viewer, world, isChanged())) {
+    viewer->drawObject(kept);
   } else if (children().size() > 0) {
-    transformObject_ = viewer->beginGroup(defName(), kRetainGroupObject);
+    transformObject_.keep(viewer->beginGroup(defName(), kRetainGroupObject), world);
     pushTo(viewer);
     renderChildren(viewer, state);
     popFrom(viewer);

@@ -73,7 +73,7 @@ private:
   VrmlSFVec3f scale_;
   VrmlSFRotation scaleOrientation_;
   VrmlSFVec3f translation_;
-  int transformObject_ = 0;  // the id of the transform's own beginGroup
+  VrmlViewerObject transformObject_;  // the transform's own beginGroup
   mutable Mat4d local_;
   mutable bool matrixStale_ = false;
 };
