@@ -188,7 +188,7 @@ void VrmlScene::detachRemainingNodes() {
     remaining.insert(remaining.end(), registry.begin(), registry.end());
   remaining.insert(remaining.end(), scopedLights_.begin(), scopedLights_.end());
   for (const auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_})
-    for (VrmlTimeDependent* entry : *list)
+    for (VrmlTimeDependent* entry : list->entries())
       if (auto* node = dynamic_cast<VrmlNode*>(entry)) remaining.push_back(node);
   for (VrmlNode* node : remaining)
     if (node->scene() == this) node->addToScene(nullptr, nullptr);
@@ -706,19 +706,7 @@ void VrmlScene::setFreeRunClock(bool freeRun) {
 // ---- The tick ----
 
 void VrmlScene::clearTickLists() {
-  for (auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_}) {
-    if (tickWalks_ > 0)
-      std::fill(list->begin(), list->end(), nullptr);
-    else
-      list->clear();
-  }
-}
-
-void VrmlScene::updateTickList(std::list<VrmlTimeDependent*>& list, const VrmlSFTime& now) {
-  // The live list, not a copy: a node deleted by the events of another
-  // leaves it (as a null entry) before its turn comes.
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (*it) (*it)->updateTime(now);
+  for (auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_}) list->clear(tickWalks_ > 0);
 }
 
 bool VrmlScene::tick() {
@@ -734,14 +722,11 @@ bool VrmlScene::tick() {
       ~Walk() {
         if (--scene.tickWalks_ == 0)
           for (auto* list : {&scene.timeSensors_, &scene.audioClips_, &scene.scripts_, &scene.movieTextures_})
-            list->remove(nullptr);
+            list->dropLeft();
       }
       VrmlScene& scene;
     } walk(*this);
-    updateTickList(timeSensors_, time);
-    updateTickList(audioClips_, time);
-    updateTickList(scripts_, time);
-    updateTickList(movieTextures_, time);
+    for (auto* list : {&timeSensors_, &audioClips_, &scripts_, &movieTextures_}) list->update(time);
   }
   performPendingRequest();
   return modified_;

@@ -19,6 +19,7 @@
 #include "vrml/media/TextureImageCache.h"
 #include "vrml/nodes/grouping/VrmlNodeGroup.h"
 #include "vrml/scene/VrmlBindStack.h"
+#include "vrml/scene/VrmlTickList.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -161,18 +162,18 @@ public:
   // how a node joins and leaves). While a tick walks them, a node that
   // leaves is set to null in place and dropped when the walk ends, so the
   // lists may hold null entries during a tick.
-  void registerTimeSensor(VrmlTimeDependent* n) { timeSensors_.push_back(n); }
-  void unregisterTimeSensor(VrmlTimeDependent* n) { leaveTickList(timeSensors_, n); }
-  void registerAudioClip(VrmlTimeDependent* n) { audioClips_.push_back(n); }
-  void unregisterAudioClip(VrmlTimeDependent* n) { leaveTickList(audioClips_, n); }
-  void registerScript(VrmlTimeDependent* n) { scripts_.push_back(n); }
-  void unregisterScript(VrmlTimeDependent* n) { leaveTickList(scripts_, n); }
-  void registerMovieTexture(VrmlTimeDependent* n) { movieTextures_.push_back(n); }
-  void unregisterMovieTexture(VrmlTimeDependent* n) { leaveTickList(movieTextures_, n); }
-  const std::list<VrmlTimeDependent*>& timeSensors() const noexcept { return timeSensors_; }
-  const std::list<VrmlTimeDependent*>& audioClips() const noexcept { return audioClips_; }
-  const std::list<VrmlTimeDependent*>& scripts() const noexcept { return scripts_; }
-  const std::list<VrmlTimeDependent*>& movieTextures() const noexcept { return movieTextures_; }
+  void registerTimeSensor(VrmlTimeDependent* n) { timeSensors_.add(n); }
+  void unregisterTimeSensor(VrmlTimeDependent* n) { timeSensors_.remove(n, tickWalks_ > 0); }
+  void registerAudioClip(VrmlTimeDependent* n) { audioClips_.add(n); }
+  void unregisterAudioClip(VrmlTimeDependent* n) { audioClips_.remove(n, tickWalks_ > 0); }
+  void registerScript(VrmlTimeDependent* n) { scripts_.add(n); }
+  void unregisterScript(VrmlTimeDependent* n) { scripts_.remove(n, tickWalks_ > 0); }
+  void registerMovieTexture(VrmlTimeDependent* n) { movieTextures_.add(n); }
+  void unregisterMovieTexture(VrmlTimeDependent* n) { movieTextures_.remove(n, tickWalks_ > 0); }
+  const std::list<VrmlTimeDependent*>& timeSensors() const noexcept { return timeSensors_.entries(); }
+  const std::list<VrmlTimeDependent*>& audioClips() const noexcept { return audioClips_.entries(); }
+  const std::list<VrmlTimeDependent*>& scripts() const noexcept { return scripts_.entries(); }
+  const std::list<VrmlTimeDependent*>& movieTextures() const noexcept { return movieTextures_.entries(); }
 
   // PointLights and SpotLights: render switches them on before the root
   // group, so they light the whole world wherever they stand.
@@ -429,17 +430,6 @@ private:
   void tellViewersPrepare();
   void tellViewersFinish();
   void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::unordered_set<const VrmlNode*>& visited);
-  // Inline, as the nodes that leave a list reach the world through this
-  // header only.
-  void leaveTickList(std::list<VrmlTimeDependent*>& list, VrmlTimeDependent* node) {
-    // A walk holds an iterator into the list: erasing the entry it stands on
-    // would pull the ground from under it.
-    if (tickWalks_ > 0)
-      std::replace(list.begin(), list.end(), node, static_cast<VrmlTimeDependent*>(nullptr));
-    else
-      list.remove(node);
-  }
-  void updateTickList(std::list<VrmlTimeDependent*>& list, const VrmlSFTime& now);
   void clearTickLists();
   void openRecordFile();
 
@@ -448,7 +438,7 @@ private:
   // its children.
   std::list<VrmlNode*> registries_[kVrmlBindableKinds];
   std::list<VrmlNodeLight*> scopedLights_;
-  std::list<VrmlTimeDependent*> scripts_, timeSensors_, audioClips_, movieTextures_;
+  VrmlTickList scripts_, timeSensors_, audioClips_, movieTextures_;
   std::list<Viewer*> viewers_;
   VrmlBindStack stacks_[kVrmlBindableKinds];
 

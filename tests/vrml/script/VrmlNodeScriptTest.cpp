@@ -216,6 +216,32 @@ TEST(ScriptNode, ItsSimpleChainListsTheFixedFieldsThenFieldsEventOutsAndEventIns
             "Fm# (MFString)#C#Fa#(SFFloat)#1#Fgo# (SFFloat)#1###");
 }
 
+TEST(ScriptNode, TickListNodesThatOutliveTheirWorldNeverReachItAgain) {
+  // Held beyond the world's close and end, as a host or another script may
+  // hold them: they leave its lists with it and die later without it.
+  auto w = std::make_unique<ScriptWorld>(
+      scriptNode("S", "eventIn SFFloat go eventOut SFFloat a", "function go(v) { a = v; }") +
+      "DEF T TimeSensor { loop TRUE } DEF A AudioClip { } Shape { appearance Appearance { texture DEF M MovieTexture { } } }\n");
+  ASSERT_TRUE(w->ok()) << w->error();
+  std::vector<VrmlNode*> held;
+  for (const char* name : {"S", "T", "A", "M"}) {
+    ASSERT_NE(w->node(name), nullptr) << name;
+    held.push_back(w->node(name)->retain());
+  }
+  const VrmlScene& world = w->scene();
+  EXPECT_EQ(world.scripts().size() + world.timeSensors().size() + world.audioClips().size() +
+                world.movieTextures().size(),
+            4u);
+  w->scene().close();
+  for (VrmlNode* n : held) EXPECT_EQ(n->scene(), nullptr) << n->defName();
+  EXPECT_TRUE(world.scripts().empty() && world.timeSensors().empty() && world.audioClips().empty() &&
+              world.movieTextures().empty());
+  w.reset();
+  const VrmlSFFloat v(1);
+  held[0]->eventIn(2, "go", &v);
+  for (VrmlNode* n : held) n->release();
+}
+
 TEST(ScriptNode, AScriptThatMovesToAnotherWorldLeavesTheFirstWorldsTickList) {
   ScriptWorld first(scriptNode("S", "", ""));
   ScriptWorld second("Group {}");
