@@ -456,6 +456,11 @@ BlkStruct* simulatorBlock(const nxArray* a) {
   return blk;
 }
 
+// The simulator's check of an address. Looked for when the module loads, and
+// absent in a host that has no simulator, which runs no block either.
+#pragma weak blkIsLiveBlock
+bool isLiveSimulatorBlock(const BlkStruct* blk) { return blkIsLiveBlock && blkIsLiveBlock(blk) != 0; }
+
 // Port records of a structure the module made itself, in host memory of the
 // call.
 int makeOwnPorts(BlkPort*& records, int32_t& count, int32_t n) {
@@ -578,6 +583,10 @@ void handleBlockSetup(int nlhs, nxArray* plhs[], int nrhs, const nxArray* prhs[]
   BlkStruct* blk = simulatorBlock(prhs[1]);
   const bool own = !blk;
   if (blk) {
+    // Any host program can pass an address: only one of a block the
+    // simulator runs is read, or written.
+    if (!isLiveSimulatorBlock(blk))
+      nuxErrMsgIdAndTxt("", "%s was passed a block structure address that names no live block", kIdentification);
     if (!blk->name || std::strcmp(blk->name, kBlockName) != 0)
       nuxErrMsgIdAndTxt("",
                         "Q-function name mismatch. Name in source is \"#define Q_FUNCTION_NAME %s\", whereas name of "

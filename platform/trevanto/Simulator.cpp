@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace trevanto {
 
@@ -25,6 +26,12 @@ constexpr nxClassID kClassOfType[BLK_NUM_BUILTIN_TYPES] = {
 constexpr size_t kSizeOfType[BLK_NUM_BUILTIN_TYPES] = {8, 4, 1, 1, 2, 2, 4, 4, 1};
 
 [[noreturn]] void simError(const std::string& message) { kaldor::raiseError("Trevanto:sim", message); }
+
+// The block structures of the Simulations that exist now.
+std::unordered_set<const BlkStruct*>& liveBlocks() {
+  static std::unordered_set<const BlkStruct*> blocks;
+  return blocks;
+}
 
 std::string numberText(double v) {
   char text[32];
@@ -275,6 +282,7 @@ struct Simulation::Impl {
 };
 
 Simulation::Simulation(kaldor::EntryPoint module, BlockSpec spec) : impl_(std::make_unique<Impl>()) {
+  liveBlocks().insert(&impl_->blk);
   impl_->module = module;
   impl_->spec = std::move(spec);
   kaldor::registerBlock(impl_->spec.path);
@@ -289,6 +297,7 @@ Simulation::~Simulation() {
   kaldor::unregisterBlock(impl_->spec.path);
   for (nxArray* a : {impl_->timeArg, impl_->flagArg, impl_->emptyArg, impl_->sizeAnswer})
     if (a) nxDestroyArray(a);
+  liveBlocks().erase(&impl_->blk);
 }
 
 void Simulation::setUp() { impl_->setUp(); }
@@ -418,3 +427,5 @@ const void* Simulation::outputSignal(int port) const {
 const nxArray* Simulation::sizeAnswer() const { return impl_->sizeAnswer; }
 
 }  // namespace trevanto
+
+int blkIsLiveBlock(const BlkStruct* blk) { return trevanto::liveBlocks().count(blk) ? 1 : 0; }

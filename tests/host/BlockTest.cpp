@@ -747,14 +747,41 @@ TEST_F(BlockTest, CommandLineSetUp) {
   EXPECT_EQ(failureOf([&] { handleBlockSetup(1, outs, 3, three); }),
             "() NUX level2 Q-function \"lmqfunc\" must be called with at least 4 right hand arguments");
 
+  // The address of a structure, as the simulator passes it.
+  const auto addressArg = [](const void* address) {
+    nxArray* pointer = nxCreateDoubleMatrix(2, 1, nxREAL);
+    std::memcpy(nxGetPr(pointer), &address, sizeof address);
+    nxGetPr(pointer)[1] = BLK_VERSION;
+    return pointer;
+  };
+  // Only a block the simulator runs is read: a host program can pass the
+  // address of anything, or any number.
+  BlkStruct forged{};
+  forged.name = "lmqfunc";
+  int notABlock = 0;
+  const void* ended = nullptr;  // a block of a simulation that is over
+  {
+    BlockRun run(nullptr);
+    ended = &(*run).block();
+  }
+  const void* const kForged[] = {&forged, &notABlock, reinterpret_cast<const void*>(std::uintptr_t(0x1234)),
+                                 ended};
+  for (const void* address : kForged) {
+    SCOPED_TRACE(address);
+    const HostCallResult r = callLm(1, {number(0), addressArg(address), number(0), number(0)});
+    EXPECT_TRUE(r.raised);
+    EXPECT_EQ(r.id, "");
+    EXPECT_EQ(r.message,
+              "NUX level2 Q-function \"lmqfunc\" was passed a block structure address that names no live block");
+  }
+  EXPECT_EQ(forged.methods.outputs, nullptr);
+  EXPECT_EQ(forged.sizes.version, 0);
+
   // The simulator's structure must be one of an lmqfunc block.
-  BlkStruct other{};
+  BlockRun run(nullptr);
+  BlkStruct& other = (*run).block();
   other.name = "other";
-  BlkStruct* address = &other;
-  nxArray* pointer = nxCreateDoubleMatrix(2, 1, nxREAL);
-  std::memcpy(nxGetPr(pointer), &address, sizeof address);
-  nxGetPr(pointer)[1] = BLK_VERSION;
-  const HostCallResult r = callLm(1, {number(0), pointer, number(0), number(0)});
+  const HostCallResult r = callLm(1, {number(0), addressArg(&other), number(0), number(0)});
   EXPECT_EQ(r.message,
             "Q-function name mismatch. Name in source is \"#define Q_FUNCTION_NAME lmqfunc\", whereas name of the "
             "Q-function NUX file is \"other\". The source needs to be updated");

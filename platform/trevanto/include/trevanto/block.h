@@ -10,6 +10,9 @@
  *     pointer's bits in the first element) and BLK_VERSION, and prhs[3] the
  *     flag 0. The module fills the method table, runs its size routine and
  *     answers the 38 size fields as a 38-by-1 double column (blkSizeAnswer).
+ *     A host program can make the same call with any number in place of the
+ *     address, so the module reads a structure only after blkIsLiveBlock
+ *     has said the simulator made it.
  *   - Callbacks: nuxFunction(-1, plhs, 4, prhs) with plhs[1] the structure
  *     itself (cast to nxArray*) and prhs[3] the flag (a double scalar);
  *     prhs[0] is the time, prhs[1] and prhs[2] are empty.
@@ -215,6 +218,11 @@ struct BlkStruct {
 
   void* hostData; /* the simulator's own */
 };
+
+/* Non-zero when blk is a block structure that the simulator made and has not
+   yet ended; 0 for any other address. Only compares the address with the
+   simulator's own: it never reads through it. */
+NUX_API int blkIsLiveBlock(const BlkStruct* blk);
 
 #ifdef __cplusplus
 } /* extern "C" */
