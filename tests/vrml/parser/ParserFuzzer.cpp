@@ -5,6 +5,7 @@
 // and the world is freed. EXTERNPROTO files are never read here (the input
 // would name files of the machine running the fuzzer).
 #include "ParserTestNodes.h"
+#include "QuietSystem.h"
 
 #include "vrml/core/VrmlCoreHooks.h"
 #include "vrml/fields/VrmlMFNode.h"
@@ -15,14 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-class Quiet : public System {
-public:
-  void reportError(const char*, ...) override {}
-  void reportWarning(const char*, ...) override {}
-  void reportInfo(const char*, ...) override {}
-  void reportDebug(const char*, ...) override {}
-};
 
 void exercise(VrmlNode* node) {
   auto* proto = dynamic_cast<VrmlNodeProto*>(node);
@@ -38,9 +31,7 @@ void exercise(VrmlNode* node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Quiet quiet;
-  System* previous = activeSystem;
-  activeSystem = &quiet;
+  const QuietSystem quiet;
   installParserTestTypes();
   VrmlCoreHooks hooks = vrmlCoreHooks();
   hooks.readExternProto = nullptr;
@@ -56,6 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (e.line() < 1 || e.column() < 1) std::abort();
     }
   }
-  activeSystem = previous;
   return 0;
 }

@@ -3,6 +3,8 @@
 // (PROTO instances are built) and receives each eventIn its type declares,
 // with the type's default value, twice; then the world is freed.
 // EXTERNPROTO files are never read here.
+#include "QuietSystem.h"
+
 #include "vrml/core/VrmlCoreHooks.h"
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlNode.h"
@@ -12,21 +14,12 @@
 #include "vrml/parser/VrmlExternProto.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/parser/VrmlParser.h"
-#include "vrml/system/System.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-class Quiet : public System {
-public:
-  void reportError(const char*, ...) override {}
-  void reportWarning(const char*, ...) override {}
-  void reportInfo(const char*, ...) override {}
-  void reportDebug(const char*, ...) override {}
-};
 
 void exercise(VrmlNode* node) {
   if (!node) return;
@@ -43,9 +36,7 @@ void exercise(VrmlNode* node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Quiet quiet;
-  System* previous = activeSystem;
-  activeSystem = &quiet;
+  const QuietSystem quiet;
   static const bool installed = [] {
     VrmlCoreHooks hooks = vrmlCoreHooks();
     hooks.declareBuiltInTypes = vrmlDeclareBuiltInNodeTypes;
@@ -68,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (e.line() < 1 || e.column() < 1) std::abort();
     }
   }
-  activeSystem = previous;
   return 0;
 }

@@ -16,11 +16,12 @@
 // threads) that only its garbage-collected arenas point to, which leak
 // detection does not read, so the check after each input reports what is no
 // leak. The check at exit, after the runtime's teardown, still runs.
+#include "QuietSystem.h"
+
 #include "vrml/fields/VrmlFields.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/scene/VrmlScene.h"
 #include "vrml/script/VrmlScripting.h"
-#include "vrml/system/System.h"
 
 #include <unistd.h>
 
@@ -33,15 +34,6 @@
 #include <string>
 
 namespace {
-
-class Quiet : public System {
-public:
-  void reportError(const char*, ...) override {}
-  void reportWarning(const char*, ...) override {}
-  void reportInfo(const char*, ...) override {}
-  void reportDebug(const char*, ...) override {}
-  char* downloadUrl(const char*) override { return duplicateString(""); }
-};
 
 // The eventIns of the fuzzed node, in the order an event's first byte picks.
 const struct {
@@ -207,7 +199,6 @@ std::string escaped(const char* text, std::size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Quiet quiet;
   static const WorldFile worldFile;
   static const bool installed = [] {
     vrmlInstallScripting();
@@ -216,8 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)installed;
   const std::string file = worldFile.path();
-  System* previous = activeSystem;
-  activeSystem = &quiet;
+  const QuietSystem quiet;
 
   const auto* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
   const std::size_t programSize = nul ? std::size_t(nul - data) : size;
@@ -228,7 +218,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       world.open();
     } catch (const VrmlLoadingError&) {
-      activeSystem = previous;
       return 0;  // a program text the VRML string does not hold
     }
     Bytes in(nul ? nul + 1 : data + size, nul ? size - programSize - 1 : 0);
@@ -249,6 +238,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the scripts' objects held goes now, not at some later collection
   // (the fuzzer counts it as leaked otherwise).
   vrmlCollectScriptGarbage();
-  activeSystem = previous;
   return 0;
 }
