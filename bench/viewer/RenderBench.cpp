@@ -12,6 +12,11 @@
 //                   alternating rounds in the same run (the goal: at most
 //                   1.2).
 //   BM_OneList      that loop alone.
+//   BM_PanoramaFrame frames of an empty world under a Background of six
+//                   1024 × 1024 faces, which the viewer keeps between
+//                   frames. Its counters: kept_ms, its best time per frame,
+//                   and upload_ms, that of the same frames with the faces
+//                   loaded again each time (as a changed Background is).
 //
 // Needs a display (it draws into a GLX pbuffer):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/lm_render_bench
@@ -172,9 +177,55 @@ void BM_OneList(benchmark::State& state) {
   state.counters["triangles"] = kTriangles;
 }
 
+void BM_PanoramaFrame(benchmark::State& state) {
+  if (!ready(state)) return;
+  constexpr int kFace = 1024;
+  std::vector<std::vector<unsigned char>> blocks(6, std::vector<unsigned char>(std::size_t(kFace) * kFace * 3));
+  int whc[18];
+  const unsigned char* faces[6];
+  for (int i = 0; i < 6; ++i) {
+    for (std::size_t k = 0; k < blocks[i].size(); ++k) blocks[i][k] = static_cast<unsigned char>(k * (i + 1));
+    whc[3 * i] = whc[3 * i + 1] = kFace;
+    whc[3 * i + 2] = 3;
+    faces[i] = blocks[i].data();
+  }
+  const float sky[3] = {0, 0, 1};
+  // Drawn once a frame (the opaque pass) as the Background node does: made
+  // once, then replayed; given back first when it is to be loaded again.
+  bool reload = false;
+  int id = 0;
+  TextWorld world("");
+  addToRoot(world.scene(), new DrawNode([&](Viewer& v) {
+    if (v.renderPass() != Viewer::kPassOpaque) return;
+    if (id && reload) {
+      v.deleteObject(id);
+      id = 0;
+    }
+    if (id)
+      v.drawObject(id);
+    else
+      id = v.makeBackground(0, nullptr, 0, nullptr, 0, nullptr, 1, sky, whc, faces);
+  }));
+  TestGLViewer viewer(&world.scene(), kSize, kSize);
+  viewer.redraw();
+  for (auto _ : state) viewer.redraw();
+
+  double kept = 1e30, upload = 1e30;
+  for (int round = 0; round < 4; ++round) {
+    reload = true;
+    upload = std::min(upload, secondsPerCall([&] { viewer.redraw(); }, 3));
+    reload = false;
+    kept = std::min(kept, secondsPerCall([&] { viewer.redraw(); }, 3));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["kept_ms"] = kept * 1e3;
+  state.counters["upload_ms"] = upload * 1e3;
+}
+
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanoramaFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,8 @@ constexpr int kSelectBufferWords = 4000;
 
 }  // namespace
 
-ViewerOpenGL::ViewerOpenGL(VrmlScene* scene, ViewerSceneLink& link) : Viewer(scene, link) {}
+ViewerOpenGL::ViewerOpenGL(VrmlScene* scene, ViewerSceneLink& link)
+    : Viewer(scene, link), keptBackgrounds_(std::make_shared<KeptBackgrounds>()) {}
 
 ViewerOpenGL::~ViewerOpenGL() {
   if (tessellator_) gluDeleteTess(tessellator_);
@@ -385,24 +387,115 @@ bool ViewerOpenGL::guessNearFar(double* near, double* far) {
 
 // ----- Background and fog -----
 
+// A Background kept between frames: its bands and the texture objects of its
+// panorama faces, loaded once, under a display-list name reserved as its id.
+struct ViewerOpenGL::KeptBackground {
+  GLuint id = 0;
+  const VrmlScene* world = nullptr;  // compared, never reached: it may be gone
+  std::uint32_t epoch = 0;           // the world's count of viewer-object losses
+  std::vector<float> groundAngle, groundColor, skyAngle, skyColor;
+  std::array<GLuint, 6> faces{};  // texture objects, 0 for none; faces of one image share one
+  std::array<int, 6> components{};
+
+  // Gives the texture objects (each once) and the list name back to GL.
+  void free() const {
+    std::vector<GLuint> names;
+    for (const GLuint f : faces)
+      if (f && std::find(names.begin(), names.end(), f) == names.end()) names.push_back(f);
+    if (!names.empty()) glDeleteTextures(GLsizei(names.size()), names.data());
+    if (id) glDeleteLists(id, 1);
+  }
+};
+
+void ViewerOpenGL::shareObjectsWith(const ViewerOpenGL& other) { keptBackgrounds_ = other.keptBackgrounds_; }
+
 int ViewerOpenGL::makeBackground(int nGroundAngles, const float* groundAngle, int nGroundColors,
                                  const float* groundColor, int nSkyAngles, const float* skyAngle,
                                  int nSkyColors, const float* skyColor, const int* whc,
                                  const unsigned char* const* pixels) {
-  if (!skyColor) nSkyColors = 0;
-  if (!groundColor) nGroundColors = 0;
-  if (!skyAngle) nSkyAngles = 0;
-  if (!groundAngle) nGroundAngles = 0;
   // A selection pass draws no background and must not wipe the frame.
   if (picking_) return 0;
-  const float* clear = nSkyColors > 0 ? skyColor + 3 * (nSkyColors - 1) : nullptr;
-  glClearColor(clear ? clear[0] : 0.0f, clear ? clear[1] : 0.0f, clear ? clear[2] : 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   bool images = false;
   for (int i = 0; whc && pixels && i < 6; ++i)
     if (pixels[i] && whc[3 * i] > 0 && whc[3 * i + 1] > 0 && whc[3 * i + 2] > 0) images = true;
-  if (nGroundAngles <= 0 && nSkyAngles <= 0 && !images) return 0;
+  if ((!groundAngle || nGroundAngles <= 0) && (!skyAngle || nSkyAngles <= 0) && !images) {
+    // The clear alone: nothing to keep.
+    clearToSky(skyColor && nSkyColors > 0 ? skyColor + 3 * (nSkyColors - 1) : nullptr);
+    return 0;
+  }
+  const auto values = [](const float* v, int n, int per) {
+    return v && n > 0 ? std::vector<float>(v, v + std::size_t(n) * per) : std::vector<float>();
+  };
+  KeptBackground b;
+  b.groundAngle = values(groundAngle, nGroundAngles, 1);
+  b.groundColor = values(groundColor, nGroundColors, 3);
+  b.skyAngle = values(skyAngle, nSkyAngles, 1);
+  b.skyColor = values(skyColor, nSkyColors, 3);
+
+  // Objects kept for viewers of this world that went away are no longer
+  // any node's: their GL objects go now.
+  const VrmlScene* world = scene();
+  const std::uint32_t epoch = world ? world->viewerObjectsEpoch() : 0;
+  KeptBackgrounds& kept = *keptBackgrounds_;
+  for (auto it = kept.begin(); it != kept.end();) {
+    if (it->world == world && it->epoch != epoch) {
+      it->free();
+      it = kept.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  // Every face is loaded, whatever the switches say: turned on later they
+  // show it. Faces that share one pixel block share its texture.
+  for (int i = 0; images && i < 6; ++i) {
+    const int w = whc[3 * i], h = whc[3 * i + 1], c = whc[3 * i + 2];
+    if (!pixels[i] || w <= 0 || h <= 0 || c <= 0) continue;
+    for (int j = 0; j < i && !b.faces[i]; ++j)
+      if (pixels[j] == pixels[i]) b.faces[i] = b.faces[j];
+    if (!b.faces[i]) b.faces[i] = GLuint(makeTexture(w, h, c, false, false, pixels[i], true));
+    b.components[i] = c;
+  }
+  b.id = glGenLists(1);
+  b.world = world;
+  b.epoch = epoch;
+  drawBackground(b);
+  if (!b.id) {
+    // No name to keep it under: drawn this once, made again next frame.
+    b.free();
+    return 0;
+  }
+  kept.push_back(std::move(b));
+  return int(kept.back().id);
+}
+
+bool ViewerOpenGL::drawKeptBackground(int id) {
+  const KeptBackgrounds& kept = *keptBackgrounds_;
+  const auto b = std::find_if(kept.begin(), kept.end(), [id](const KeptBackground& k) { return k.id == GLuint(id); });
+  if (b == kept.end()) return false;
+  if (!picking_) drawBackground(*b);
+  return true;
+}
+
+bool ViewerOpenGL::deleteKeptBackground(int id) {
+  KeptBackgrounds& kept = *keptBackgrounds_;
+  const auto b = std::find_if(kept.begin(), kept.end(), [id](const KeptBackground& k) { return k.id == GLuint(id); });
+  if (b == kept.end()) return false;
+  b->free();
+  kept.erase(b);
+  return true;
+}
+
+void ViewerOpenGL::clearToSky(const float* colour) {
+  glClearColor(colour ? colour[0] : 0.0f, colour ? colour[1] : 0.0f, colour ? colour[2] : 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ViewerOpenGL::drawBackground(const KeptBackground& b) {
+  const std::vector<float>& sky = b.skyColor;
+  clearToSky(sky.size() >= 3 ? &sky[sky.size() - 3] : nullptr);
+  const bool faces = std::any_of(b.faces.begin(), b.faces.end(), [](GLuint f) { return f != 0; });
+  if (b.groundAngle.empty() && b.skyAngle.empty() && !faces) return;
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
@@ -426,13 +519,14 @@ int ViewerOpenGL::makeBackground(int nGroundAngles, const float* groundAngle, in
   // measured from the pole, coloured colour[i] there and colour[i + 1] at
   // its other edge; a band whose colours are not both there is left out.
   // For the ground the pole is the nadir.
-  auto drawBands = [](int nAngles, const float* angles, int nColors, const float* colors, bool ground) {
+  auto drawBands = [](const std::vector<float>& angles, const std::vector<float>& colors, bool ground) {
+    const std::size_t nColors = colors.size() / 3;
     double from = 0.0;
-    for (int i = 0; i < nAngles && i + 1 < nColors; ++i) {
+    for (std::size_t i = 0; i < angles.size() && i + 1 < nColors; ++i) {
       const double to = angles[i];
       const double polarFrom = ground ? kPi - from : from, polarTo = ground ? kPi - to : to;
-      const float* c0 = colors + 3 * i;
-      const float* c1 = colors + 3 * (i + 1);
+      const float* c0 = &colors[3 * i];
+      const float* c1 = &colors[3 * (i + 1)];
       glBegin(GL_QUADS);
       for (int k = 0; k < 8; ++k) {
         const double a0 = k * kPi / 4.0, a1 = (k + 1) * kPi / 4.0;
@@ -450,10 +544,10 @@ int ViewerOpenGL::makeBackground(int nGroundAngles, const float* groundAngle, in
       from = to;
     }
   };
-  drawBands(nSkyAngles, skyAngle, nSkyColors, skyColor, false);
-  drawBands(nGroundAngles, groundAngle, nGroundColors, groundColor, true);
+  drawBands(b.skyAngle, b.skyColor, false);
+  drawBands(b.groundAngle, b.groundColor, true);
 
-  if (images && textures_ && !wireframe_) {
+  if (faces && textures_ && !wireframe_) {
     static const float kCorners[6][4][3] = {
         {{1, -1, 1}, {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},      // back
         {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},  // bottom
@@ -466,16 +560,9 @@ int ViewerOpenGL::makeBackground(int nGroundAngles, const float* groundAngle, in
     glScalef(0.5f, 0.5f, 0.5f);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    // Faces that share one image load it once; the default texture is not
-    // trusted across calls, since text and movies load it too.
-    const unsigned char* loaded = nullptr;
     for (int i = 0; i < 6; ++i) {
-      const int w = whc[3 * i], h = whc[3 * i + 1], c = whc[3 * i + 2];
-      if (!pixels[i] || w <= 0 || h <= 0 || c <= 0) continue;
-      if (pixels[i] != loaded) {
-        makeTexture(w, h, c, false, false, pixels[i], false);
-        loaded = pixels[i];
-      }
+      if (!b.faces[i]) continue;
+      bindTexture(int(b.faces[i]), b.components[i]);
       glBegin(GL_QUADS);
       for (int k = 0; k < 4; ++k) {
         glTexCoord2fv(kTexCoords[k]);
@@ -483,6 +570,7 @@ int ViewerOpenGL::makeBackground(int nGroundAngles, const float* groundAngle, in
       }
       glEnd();
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
   }
 
@@ -493,7 +581,6 @@ int ViewerOpenGL::makeBackground(int nGroundAngles, const float* groundAngle, in
   if (lighting_) glEnable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
-  return 0;
 }
 
 void ViewerOpenGL::applyFog(const float* color, float visibilityRange, const char* fogType) {

@@ -9,7 +9,8 @@
 //     around redraw, setViewportSize and the switches that touch GL state.
 //     Display lists and texture objects belong to that context, and the
 //     nodes keep one object id each: the windows that show one world must
-//     share one context's lists and textures.
+//     share one context's lists and textures, and tell the viewers so
+//     (shareObjectsWith).
 //   - On every resize: setViewportSize(width, height).
 //   - On every paint: redraw(). It draws one frame into the current
 //     context, calls drawOverlay and ends with swapBuffers, except for a
@@ -41,7 +42,8 @@
 //
 // Geometry is compiled once into display lists that the nodes keep and
 // replay (the make operations draw while compiling); lists and textures live
-// until the node deletes them.
+// until the node deletes them. A background is kept the same way, as its
+// bands and the textures of its faces, and drawn in each frame's view.
 #ifndef LM_VIEWER_OPENGL_VIEWEROPENGL_H
 #define LM_VIEWER_OPENGL_VIEWEROPENGL_H
 
@@ -74,6 +76,11 @@ public:
   explicit ViewerOpenGL(VrmlScene* scene, ViewerSceneLink& link = ViewerSceneLink::standard());
   ~ViewerOpenGL() override;
 
+  // The GL context of this viewer shares the lists and textures of other's:
+  // the objects other keeps beside them (backgrounds) become this viewer's
+  // too. Call it before the first frame.
+  void shareObjectsWith(const ViewerOpenGL& other);
+
   // ===== Viewer =====
 
   // Also takes the new world's bound Viewpoint, NavigationInfo, Background
@@ -96,7 +103,10 @@ public:
   void endGroup() override;
 
   // Clears the window to the last sky colour (black without one) and draws
-  // the sky and ground bands and the panorama at once; answers 0.
+  // the sky and ground bands and the panorama at once. Answers 0 for the
+  // clear alone; otherwise the id of the background kept: drawObject draws
+  // it again in the frame's view, the faces' textures loaded once, until
+  // deleteObject gives it back.
   int makeBackground(int nGroundAngles, const float* groundAngle, int nGroundColors,
                      const float* groundColor, int nSkyAngles, const float* skyAngle, int nSkyColors,
                      const float* skyColor, const int* whc, const unsigned char* const* pixels) override;
@@ -340,6 +350,17 @@ private:
   // the frame's projection and the world camera's view.
   Vec3d unproject(int x, int y, double depth, const int viewport[4]);
 
+  struct KeptBackground;
+  using KeptBackgrounds = std::vector<KeptBackground>;
+  // Clears the window (and the depths) to the colour, black for none.
+  void clearToSky(const float* colour);
+  // Clears the window and draws the background in the frame's view.
+  void drawBackground(const KeptBackground& background);
+  // What drawObject and deleteObject do for a kept background's id; false
+  // for other ids.
+  bool drawKeptBackground(int id);
+  bool deleteKeptBackground(int id);
+
   // The common frame of the make operations: a list unless picking, the
   // enable bits saved; and the common ending.
   unsigned int beginObject();
@@ -391,6 +412,8 @@ private:
   double frameFovy_ = 45.0;
   double frameAspect_ = 1.0;
   std::unique_ptr<ViewerTextRaster> textRaster_;
+  // Shared by the viewers that share GL objects (shareObjectsWith).
+  std::shared_ptr<KeptBackgrounds> keptBackgrounds_;
 };
 
 #endif  // LM_VIEWER_OPENGL_VIEWEROPENGL_H

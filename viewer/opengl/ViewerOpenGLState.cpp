@@ -471,10 +471,10 @@ void ViewerOpenGL::drawBoundingSphere(const VrmlBSphere* sphere, int cullResult)
 }
 
 int ViewerOpenGL::drawObject(int id) {
-  if (id > 0) glCallList(GLuint(id));
+  if (id > 0 && !drawKeptBackground(id)) glCallList(GLuint(id));
   return 0;
 }
 
 void ViewerOpenGL::deleteObject(int id) {
-  if (id > 0) glDeleteLists(GLuint(id), 1);
+  if (id > 0 && !deleteKeptBackground(id)) glDeleteLists(GLuint(id), 1);
 }

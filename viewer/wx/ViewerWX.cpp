@@ -122,7 +122,10 @@ ViewerWX::ViewerWX(VrmlScene* world, const wxPoint& position, const wxSize& size
   // keep: they were made in the first figure's context.
   const ViewerGLCanvas* shared = nullptr;
   if (world)
-    if (auto* other = dynamic_cast<ViewerWX*>(world->firstViewerExcept(this))) shared = other->canvas_;
+    if (auto* other = dynamic_cast<ViewerWX*>(world->firstViewerExcept(this))) {
+      shared = other->canvas_;
+      shareObjectsWith(*other);
+    }
   canvas_ = new ViewerGLCanvas(this, shared, wxDefaultPosition, wxDefaultSize);
   GetSizer()->Add(canvas_, 1, wxEXPAND, 0);
 

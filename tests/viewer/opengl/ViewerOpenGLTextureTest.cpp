@@ -9,7 +9,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +127,59 @@ TEST_F(Textures, PanoramaFacesSurroundTheViewerOverTheSkyColour) {
     v->redraw();
     EXPECT_TRUE(colourNear(gl.pixel(100, 100), view.seen));
   }
+}
+
+TEST_F(Textures, APanoramaFaceIsLoadedOnceAndDrawnFromItsTextureUntilGivenBack) {
+  // A 2 x 2 front face, red, and the object made of it, drawn by a node of
+  // the world as the Background node would.
+  std::vector<unsigned char> face(2 * 2 * 3, 0);
+  for (std::size_t i = 0; i < face.size(); i += 3) face[i] = 255;
+  const float blue[3] = {0, 0, 1};
+  int id = 0, makes = 0;
+  TextWorld world("");
+  addToRoot(world.scene(), new DrawNode([&](Viewer& v) {
+    if (id) {
+      v.drawObject(id);
+      return;
+    }
+    const int whc[18] = {0, 0, 0, 0, 0, 0, 2, 2, 3};
+    const unsigned char* pixels[6] = {nullptr, nullptr, face.data(), nullptr, nullptr, nullptr};
+    id = v.makeBackground(0, nullptr, 0, nullptr, 0, nullptr, 1, blue, whc, pixels);
+    makes += id != 0;
+  }));
+  TestGLViewer v(&world.scene(), kSize, kSize);
+  v.activate();
+  v.redraw();
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(colourNear(gl.pixel(100, 100), kRed));
+
+  // The pixels the face was made of are not read again.
+  std::fill(face.begin(), face.end(), 0);
+  look(v, Vec3d(0, 0, 1), Vec3d(0, 1, 0));  // the back: no face, the sky
+  v.redraw();
+  EXPECT_TRUE(colourNear(gl.pixel(100, 100), kBlue));
+  look(v, Vec3d(0, 0, -1), Vec3d(0, 1, 0));
+  v.redraw();
+  EXPECT_TRUE(colourNear(gl.pixel(100, 100), kRed));
+  EXPECT_EQ(makes, 1);
+
+  // The world's viewer objects were lost (its last viewer went, as far as
+  // its nodes know): the next background made frees the one kept for them.
+  const auto liveTextures = [] {
+    int n = 0;
+    for (GLuint name = 1; name < 64; ++name) n += glIsTexture(name) == GL_TRUE;
+    return n;
+  };
+  EXPECT_EQ(liveTextures(), 1);
+  world.scene().setViewerObjectsExist(false);
+  id = 0;
+  v.redraw();
+  EXPECT_EQ(makes, 2);
+  EXPECT_EQ(liveTextures(), 1);
+
+  v.deleteObject(id);
+  EXPECT_FALSE(glIsList(GLuint(id)));
+  EXPECT_EQ(liveTextures(), 0);
 }
 
 TEST_F(Textures, FogFadesATexturedShapeByItsDistance) {

@@ -29,6 +29,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -308,6 +309,29 @@ TEST_F(ViewerWXTest, FiguresOfOneWorldShareTheirDisplayLists) {
   pumpEvents();
   ASSERT_TRUE(second->canvas()->makeCurrent());
   EXPECT_TRUE(glIsList(list));
+}
+
+TEST_F(ViewerWXTest, APanoramaKeptByOneFigureShowsInTheOthersOfItsWorld) {
+  // The background one figure keeps, its face loaded, is handed by the node
+  // to the others, which draw it from the GL objects they share (and may
+  // give it back: a new figure's texture limit makes the node build anew).
+  VrmlScene* world =
+      openWorld("Background { frontUrl \"" LM_SOURCE_DIR "/tests/vrml/nodes/data/cyan.png\" }");
+  ViewerWX* first = figure(world, 0, 0, 600, 400);
+  ViewerWX* second = figure(world, 0, 420, 600, 400);
+  for (ViewerWX* f : {first, second, first}) {
+    // Red where the frame draws nothing.
+    ASSERT_TRUE(f->canvas()->makeCurrent());
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    int size = 0;
+    f->captureImage(nullptr, &size, false);
+    std::vector<unsigned char> pixels(std::size_t(size), 0);
+    ASSERT_EQ(f->captureImage(pixels.data(), &size, false), pixels.data());
+    // The start of the middle row: still inside the front face.
+    const std::size_t at = 3 * (std::size_t(size) / 3 / 2);
+    EXPECT_EQ((std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]}), (std::array<int, 3>{0, 255, 255}));
+  }
 }
 
 TEST_F(ViewerWXTest, AFigureDisposedFromItsOwnHandlerGoesWhenTheWindowSystemIsIdle) {
