@@ -31,9 +31,12 @@ struct CharTable {
     for (int i = 0; i < 256; ++i) {
       unsigned char v = 0;
       if (i == ' ' || i == '\t' || i == '\r' || i == '\n' || i == ',') v |= kWhite;
-      const bool ident = i >= 0x21 && i <= 0x7E && i != '"' && i != '#' && i != '\'' &&
-                         i != ',' && i != '.' && i != '[' && i != '\\' && i != ']' &&
-                         i != '{' && i != '}';
+      // Names may hold any non-ASCII character: the bytes of UTF-8
+      // sequences (Tür, 名前) are taken as they stand.
+      const bool ident = (i >= 0x21 && i <= 0x7E && i != '"' && i != '#' && i != '\'' &&
+                          i != ',' && i != '.' && i != '[' && i != '\\' && i != ']' &&
+                          i != '{' && i != '}') ||
+                         i >= 0x80;
       const bool digit = i >= '0' && i <= '9';
       if (ident) v |= kIdent;
       if (ident && !digit && i != '+' && i != '-') v |= kIdentStart;

@@ -25,8 +25,9 @@
 // - White space is space, tab, carriage return, newline and the comma.
 // - '#' starts a comment that runs to the end of the line.
 // - An identifier starts with any byte 0x21..0x7E that isIdentifierChar()
-//   accepts other than a digit, '+' or '-', and goes on while
-//   isIdentifierChar() holds (so "abc-def", "x+1" and "(" are identifiers).
+//   accepts other than a digit, '+' or '-', or with a byte 0x80..0xFF, and
+//   goes on while isIdentifierChar() holds (so "abc-def", "x+1", "(" and the
+//   UTF-8 bytes of "Tür" are identifiers).
 //   Fourteen identifiers are keywords, matched case-sensitively: DEF
 //   EXTERNPROTO FALSE IS NULL PROTO ROUTE TO TRUE USE eventIn eventOut
 //   exposedField field.
@@ -44,7 +45,7 @@
 // Errors, thrown as VrmlLoadingError at the offending character's line and
 // column (a token that is too long: at the token's first character):
 //   "Unrecognized token \"%s\""     a byte that starts no token: ' \ a control
-//                                   byte, 0x7F or 0x80..0xFF outside a string
+//                                   byte or 0x7F outside a string
 //                                   (written as \xHH when it is not printable)
 //   "Unrecognized token \"%s%c\""   a second '.' or exponent marker in a number
 //   "String too long (over %zu bytes)"      a string past kMaxStringBytes

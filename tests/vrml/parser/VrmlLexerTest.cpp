@@ -163,6 +163,12 @@ const struct {
      {{K::String, "ab\\", 1, 1}, {K::EndOfFile, "", 1, 5}}},
     {"string spans lines", "\"a\nb#c\" d",
      {{K::String, "a\nb#c", 1, 1}, {K::Identifier, "d", 2, 6}, {K::EndOfFile, "", 2, 7}}},
+    {"names in UTF-8 and other high bytes", "DEF T\xC3\xBCr \xC3\xA9t\xC3\xA9.x \x80{\xFF",
+     {{K::KeywordDef, "DEF", 1, 1}, {K::Identifier, "T\xC3\xBCr", 1, 5},
+      {K::Identifier, "\xC3\xA9t\xC3\xA9", 1, 10}, {K::SymbolPeriod, ".", 1, 15},
+      {K::Identifier, "x", 1, 16}, {K::Identifier, "\x80", 1, 18},
+      {K::SymbolOpenBrace, "{", 1, 19}, {K::Identifier, "\xFF", 1, 20},
+      {K::EndOfFile, "", 1, 21}}},
     {"high bytes and control bytes inside a string", "\"\xE9\x01\x7F\xFF\"",
      {{K::String, "\xE9\x01\x7F\xFF", 1, 1}, {K::EndOfFile, "", 1, 7}}},
     {"NUL inside a string", std::string("\"a\0b\"", 5),
@@ -224,13 +230,10 @@ const struct {
     {"1.0.", "line 1: Unrecognized token \"1.0.\"", 1, 4},
     {"a\n 'x'", "line 2: Unrecognized token \"'\"", 2, 2},
     {"\\", "line 1: Unrecognized token \"\\\"", 1, 1},
-    {"Box { } \x80", "line 1: Unrecognized token \"\\x80\"", 1, 9},
-    {"\xFF", "line 1: Unrecognized token \"\\xFF\"", 1, 1},
     {"\x7F", "line 1: Unrecognized token \"\\x7F\"", 1, 1},
     {"\x01", "line 1: Unrecognized token \"\\x01\"", 1, 1},
     {"\f", "line 1: Unrecognized token \"\\x0C\"", 1, 1},
     {std::string("ab\0", 3), "line 1: Unrecognized token \"\\x00\"", 1, 3},
-    {"\xC3\xA9t\xC3\xA9", "line 1: Unrecognized token \"\\xC3\"", 1, 1},
 };
 
 TEST(VrmlLexer, Errors) {
@@ -403,7 +406,7 @@ TEST(VrmlLexer, StreamInputMatchesMemoryInput) {
       "x 1.2.3",
       "1e5e3",
       "\"unterminated \\",
-      "abc\x80",
+      "abc\x80\xC3\xBC\x7F",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
