@@ -430,8 +430,9 @@ void VrmlNodeTypeDecl::loadExternProto() {
 }
 
 void VrmlNodeTypeDecl::printExternDeclaration(std::ostream& os, int indent) const {
-  // Never read, so there is no body to write: the declaration goes back
-  // as it was read, with its URLs.
+  // The declaration goes back as it was read, with its URLs, whether or not
+  // the body was read: written out in the world, the body's own relative
+  // URLs (textures, inlines beside the PROTO's file) would name other files.
   blanks(os, indent) << "EXTERNPROTO " << name_ << " [\n";
   for (const VrmlInterfaceDecl& d : fields_)
     blanks(os, indent + 2) << (exposedFieldType(d.name()) ? "exposedField " : "field ")
@@ -447,16 +448,13 @@ void VrmlNodeTypeDecl::printExternDeclaration(std::ostream& os, int indent) cons
       continue;
     blanks(os, indent + 2) << "eventOut " << typeNameOf(d.type()) << ' ' << d.name() << '\n';
   }
-  blanks(os, indent) << ']';
-  for (int i = 0; i < urls_->size(); ++i) {
-    os << ' ';
-    VrmlSFString(urls_->element(i)).printValue(os, 0);
-  }
+  blanks(os, indent) << "] ";
+  urls_->printValue(os, 0);
   os << '\n';
 }
 
 std::ostream& VrmlNodeTypeDecl::printDeclaration(std::ostream& os, int indent) const {
-  if (isUnloadedExternProto()) {
+  if (urls_) {
     printExternDeclaration(os, indent);
     return os;
   }

@@ -721,9 +721,18 @@ void VrmlParser::Impl::parseProtoBody(const Context& body) {
 void VrmlParser::Impl::parseExternProto(const Context& c) {
   const TypeRef type(newType(c, "EXTERNPROTO name"));
   parseInterface(c, type.get(), false);
+  // The URLs are a string list in brackets, or strings in a row without
+  // them (one string, or the run that older saves wrote).
   std::vector<std::string> urls;
-  for (next(); tok_.is(VrmlTokenKind::String); next()) urls.push_back(text());
-  lexer_.pushBackToken(tok_);
+  next();
+  if (tok_.is(VrmlTokenKind::SymbolOpenBracket)) {
+    for (next(); tok_.is(VrmlTokenKind::String); next()) urls.push_back(text());
+    if (!tok_.is(VrmlTokenKind::SymbolCloseBracket))
+      fail(here(), "Unexpected %s in a string list", VrmlLexer::describeToken(tok_));
+  } else {
+    for (; tok_.is(VrmlTokenKind::String); next()) urls.push_back(text());
+    lexer_.pushBackToken(tok_);
+  }
   if (urls.empty()) fail(here(), "EXTERNPROTO \"%.64s\" has no URLs", type->name());
   if (urls.size() > std::size_t(INT_MAX / 2)) fail(here(), "%s", "Too many URLs");
   std::vector<const char*> texts;

@@ -418,7 +418,7 @@ TEST_F(TypeDeclTest, AnExternProtoThatNeverLoadsIsReadOnceAndWrittenBack) {
             "  field SFString label\n"
             "  eventIn SFBool ping\n"
             "  eventOut SFTime pong\n"
-            "] \"far.wrl#Far\" \"http://example.invalid/far.wrl\"\n");
+            "] [\"far.wrl#Far\" \"http://example.invalid/far.wrl\" ]\n");
 }
 
 VrmlNodeTypeDecl* gLoaded = nullptr;
@@ -454,6 +454,10 @@ TEST_F(TypeDeclTest, ALoadedExternProtoTakesOverTheBody) {
   EXPECT_STREQ(ext->actualUrl(), "http://example.invalid/worlds/far.wrl");
   EXPECT_FALSE(ext->isUnloadedExternProto());
   EXPECT_TRUE(messages.warnings.empty());
+  // Written as it was declared: the body stays in its own file.
+  std::ostringstream s;
+  ext->printDeclaration(s, 0);
+  EXPECT_EQ(s.str(), "EXTERNPROTO Far [\n  field SFFloat size\n  eventOut SFBool done\n] \"far.wrl\" \n");
   // Once it has a body, new URLs are ignored.
   const char* other[] = {"other.wrl"};
   ext->setUrls(std::make_unique<VrmlMFString>(1, other), nullptr);

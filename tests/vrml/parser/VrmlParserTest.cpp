@@ -112,7 +112,9 @@ const BadInput kBad[] = {
     {"PROTO P [ ] { Group { } } P { foo 1 }", "Unknown field \"foo\" for a P node", 1, 31},
     {"PROTO P [ ] { P { } }", "Unknown node type \"P\"", 1, 15},
     {"EXTERNPROTO 5", "Unexpected number (should be EXTERNPROTO name)", 1, 13},
-    {"EXTERNPROTO E [ ] [ \"a.wrl\" ]", "EXTERNPROTO \"E\" has no URLs", 1, 19},
+    {"EXTERNPROTO E [ ] [ ]", "EXTERNPROTO \"E\" has no URLs", 1, 21},
+    {"EXTERNPROTO E [ ] ]", "EXTERNPROTO \"E\" has no URLs", 1, 19},
+    {"EXTERNPROTO E [ ] [ \"a.wrl\" 5 ]", "Unexpected number in a string list", 1, 29},
     {"EXTERNPROTO E [ field SFFloat x 1 ] \"a.wrl\"",
      "Unexpected number (should be a field name or '}')", 1, 33},
     {"EXTERNPROTO Group [ ] \"a.wrl\"", "Prototype \"Group\" already exists", 1, 13},
@@ -505,19 +507,25 @@ TEST(VrmlParserProto, NestedDeclarationsLiveInTheBody) {
   EXPECT_EQ(parseError("PROTO Outer [ ] { PROTO Inner [ ] { Group {} } } Inner {}").line(), 1);
 }
 
+// The URL list in brackets, or as strings in a row.
 TEST(VrmlParserProto, ExternProtoKeepsEveryUrlAndItsBase) {
-  ParsedWorld w("EXTERNPROTO E [ exposedField SFFloat level eventIn SFBool go ] \"a.wrl#E\" \"http://h/b.wrl\"\n",
-                "/tmp/worlds/w.wrl");
-  VrmlNodeTypeDecl* e = w.scope.lookupType("E");
-  ASSERT_NE(e, nullptr);
-  ASSERT_NE(e->urls(), nullptr);
-  ASSERT_EQ(e->urls()->size(), 2);
-  EXPECT_STREQ(e->urls()->element(0), "a.wrl#E");
-  EXPECT_STREQ(e->urls()->element(1), "http://h/b.wrl");
-  ASSERT_NE(e->relativeDoc(), nullptr);
-  EXPECT_STREQ(e->relativeDoc()->url(), "/tmp/worlds/w.wrl");
-  EXPECT_EQ(e->exposedFieldType("level"), VrmlField::SFFLOAT);
-  EXPECT_TRUE(e->isUnloadedExternProto());
+  for (const char* urls : {"\"a.wrl#E\" \"http://h/b.wrl\"", "[ \"a.wrl#E\", \"http://h/b.wrl\" ]"}) {
+    SCOPED_TRACE(urls);
+    ParsedWorld w(std::string("EXTERNPROTO E [ exposedField SFFloat level eventIn SFBool go ] ") + urls +
+                      "\nE { }\n",
+                  "/tmp/worlds/w.wrl");
+    VrmlNodeTypeDecl* e = w.scope.lookupType("E");
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->urls(), nullptr);
+    ASSERT_EQ(e->urls()->size(), 2);
+    EXPECT_STREQ(e->urls()->element(0), "a.wrl#E");
+    EXPECT_STREQ(e->urls()->element(1), "http://h/b.wrl");
+    ASSERT_NE(e->relativeDoc(), nullptr);
+    EXPECT_STREQ(e->relativeDoc()->url(), "/tmp/worlds/w.wrl");
+    EXPECT_EQ(e->exposedFieldType("level"), VrmlField::SFFLOAT);
+    EXPECT_TRUE(e->isUnloadedExternProto());
+    EXPECT_EQ(w.nodes.size(), 1);
+  }
 }
 
 }  // namespace
