@@ -173,7 +173,12 @@ void VrmlNodeProto::assignField(const char* name, const VrmlField* value) {
 
 const VrmlField* VrmlNodeProto::fieldValue(const char* name) const {
   const FieldValue* f = findFieldValue(storedName(name));
-  return f ? f->value.get() : nullptr;
+  if (!f) return nullptr;
+  // An instance that is never built (one inside a PROTO body) still reads,
+  // and is written, with the defaults its EXTERNPROTO file brought.
+  if (!f->assigned)
+    if (const VrmlField* d = type_->defaultValue(f->name.c_str())) return d;
+  return f->value.get();
 }
 
 VrmlNode* VrmlNodeProto::firstImplNode() const {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -81,6 +82,22 @@ TEST_F(ExternProtoFiles, AFragmentPicksThatProtoAndUnsetValuesTakeItsDefaults) {
   x->eventIn(1.0, "set_fraction", &f);
   const std::vector<std::string> expected = {"I.set_fraction=0.5", "OUT.set_fraction=0.5"};
   EXPECT_EQ(eventLog(), expected);
+}
+
+// An instance inside another PROTO's body is never built; once the file
+// is read it too reads and writes as the file's defaults say.
+TEST_F(ExternProtoFiles, UnbuiltInstancesFollowTheLoadedDefaults) {
+  ParsedWorld w("EXTERNPROTO E [ exposedField SFFloat level ] \"protos.wrl#Second\"\n"
+                "PROTO Outer [ ] { DEF Z E { } } DEF X E { }\n",
+                world().c_str());
+  ASSERT_NE(clone(built(w, "X"), "I"), nullptr) << "the file was not read";
+  const VrmlMFNode* body = w.scope.lookupType("Outer")->implementation();
+  ASSERT_NE(body, nullptr);
+  VrmlNode* z = body->element(0);
+  EXPECT_EQ(fieldText(z, "level"), "2");
+  std::ostringstream text;
+  z->printNode(text, 0);
+  EXPECT_EQ(text.str().find("level"), std::string::npos) << text.str();
 }
 
 TEST_F(ExternProtoFiles, TheFirstUrlThatGivesATypeWins) {
