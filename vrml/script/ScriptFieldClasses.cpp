@@ -46,7 +46,7 @@ const JSClass kPrototypeClasses[kScriptClassCount] = {
     LM_PROTOTYPE_CLASS("SFRotation"), LM_PROTOTYPE_CLASS("SFVec2f"),  LM_PROTOTYPE_CLASS("SFVec3f"),
     LM_PROTOTYPE_CLASS("MFColor"),  LM_PROTOTYPE_CLASS("MFFloat"),    LM_PROTOTYPE_CLASS("MFInt32"),
     LM_PROTOTYPE_CLASS("MFNode"),   LM_PROTOTYPE_CLASS("MFRotation"), LM_PROTOTYPE_CLASS("MFString"),
-    LM_PROTOTYPE_CLASS("MFVec2f"),  LM_PROTOTYPE_CLASS("MFVec3f"),
+    LM_PROTOTYPE_CLASS("MFVec2f"),  LM_PROTOTYPE_CLASS("MFVec3f"),    LM_PROTOTYPE_CLASS("MFTime"),
 };
 #undef LM_PROTOTYPE_CLASS
 
@@ -60,12 +60,13 @@ const JSClass kValueClasses[kScriptClassCount] = {
     PROXY_CLASS_DEF("MFInt32", kValueFlags),    PROXY_CLASS_DEF("MFNode", kValueFlags),
     PROXY_CLASS_DEF("MFRotation", kValueFlags), PROXY_CLASS_DEF("MFString", kValueFlags),
     PROXY_CLASS_DEF("MFVec2f", kValueFlags),    PROXY_CLASS_DEF("MFVec3f", kValueFlags),
+    PROXY_CLASS_DEF("MFTime", kValueFlags),
 };
 
 const VrmlFieldTypeCode kClassTypes[kScriptClassCount] = {
     VrmlField::SFCOLOR,  VrmlField::SFIMAGE,    VrmlField::SFNODE,  VrmlField::SFROTATION, VrmlField::SFVEC2F,
     VrmlField::SFVEC3F,  VrmlField::MFCOLOR,    VrmlField::MFFLOAT, VrmlField::MFINT32,    VrmlField::MFNODE,
-    VrmlField::MFROTATION, VrmlField::MFSTRING, VrmlField::MFVEC2F, VrmlField::MFVEC3F,
+    VrmlField::MFROTATION, VrmlField::MFSTRING, VrmlField::MFVEC2F, VrmlField::MFVEC3F, VrmlField::MFTIME,
 };
 
 int classOfType(VrmlFieldTypeCode type) {
@@ -277,6 +278,10 @@ bool elementValue(JSContext* cx, int cls, const VrmlField& f, std::uint32_t i, J
     vp.setInt32(static_cast<const VrmlMFInt32&>(f).element(int(i)));
     return true;
   }
+  if (cls == kMFTimeClass) {
+    vp.set(scriptNumber(static_cast<const VrmlMFTime&>(f).element(int(i))));
+    return true;
+  }
   const auto& mf = static_cast<const VrmlMultiFloatField&>(f);
   std::unique_ptr<VrmlField> element = pastEndElement(cls);
   if (i < std::uint32_t(mf.size())) {
@@ -291,18 +296,23 @@ bool elementValue(JSContext* cx, int cls, const VrmlField& f, std::uint32_t i, J
 
 int mfSize(const VrmlField& f) {
   if (f.typeCode() == VrmlField::MFINT32) return static_cast<const VrmlMFInt32&>(f).size();
+  if (f.typeCode() == VrmlField::MFTIME) return static_cast<const VrmlMFTime&>(f).size();
   return static_cast<const VrmlMultiFloatField&>(f).size();
 }
 
 std::size_t mfBytesFor(const VrmlField& f, std::uint64_t elements) {
-  const std::uint64_t width =
-      f.typeCode() == VrmlField::MFINT32 ? 1 : std::uint64_t(static_cast<const VrmlMultiFloatField&>(f).width());
+  // Times are doubles: two words each.
+  const std::uint64_t width = f.typeCode() == VrmlField::MFINT32  ? 1
+                              : f.typeCode() == VrmlField::MFTIME ? 2
+                                                                  : std::uint64_t(static_cast<const VrmlMultiFloatField&>(f).width());
   return std::size_t(std::min<std::uint64_t>(elements * width * 4, std::uint64_t(1) << 62));
 }
 
 void setMFSize(VrmlField& f, int n) {
   if (f.typeCode() == VrmlField::MFINT32)
     static_cast<VrmlMFInt32&>(f).resize(n);
+  else if (f.typeCode() == VrmlField::MFTIME)
+    static_cast<VrmlMFTime&>(f).resize(n);
   else
     static_cast<VrmlMultiFloatField&>(f).resize(n);
 }
@@ -321,11 +331,13 @@ bool resizeMF(JSContext* cx, VrmlField& f, std::uint64_t n) {
 
 // Stores element i from a script value of the element's kind.
 bool storeElement(JSContext* cx, int cls, VrmlField& f, std::uint32_t i, JS::HandleValue v) {
-  if (cls == kMFFloatClass || cls == kMFInt32Class) {
+  if (cls == kMFFloatClass || cls == kMFInt32Class || cls == kMFTimeClass) {
     if (!v.isNumber()) return false;
     if (i >= std::uint32_t(mfSize(f)) && !resizeMF(cx, f, std::uint64_t(i) + 1)) return false;
     if (cls == kMFFloatClass)
       static_cast<VrmlMFFloat&>(f).setElement(int(i), toSingle(v.toNumber()));
+    else if (cls == kMFTimeClass)
+      static_cast<VrmlMFTime&>(f).setElement(int(i), v.toNumber());
     else
       static_cast<VrmlMFInt32&>(f).setElement(int(i), truncateToInt32(v.toNumber()));
     return true;
@@ -928,6 +940,7 @@ const ClassSpec kClassSpecs[kScriptClassCount] = {
     {scriptNative<constructPlainArray>, 0, nullptr},
     {scriptNative<constructMF<kMFVec2fClass>>, 0, nullptr},
     {scriptNative<constructMF<kMFVec3fClass>>, 0, nullptr},
+    {scriptNative<constructMF<kMFTimeClass>>, 0, nullptr},
 };
 
 }  // namespace
@@ -990,7 +1003,8 @@ std::size_t scriptValueBytes(const VrmlField& value) noexcept {
   }
   if (value.typeCode() == VrmlField::MFINT32 || value.typeCode() == VrmlField::MFFLOAT ||
       value.typeCode() == VrmlField::MFCOLOR || value.typeCode() == VrmlField::MFROTATION ||
-      value.typeCode() == VrmlField::MFVEC2F || value.typeCode() == VrmlField::MFVEC3F)
+      value.typeCode() == VrmlField::MFVEC2F || value.typeCode() == VrmlField::MFVEC3F ||
+      value.typeCode() == VrmlField::MFTIME)
     return mfBytesFor(value, std::uint64_t(mfSize(value)));
   return 0;
 }
@@ -1051,7 +1065,7 @@ bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* fi
       break;
   }
   const int cls = classOfType(type);
-  if (cls < 0 || type == VrmlField::MFTIME) {
+  if (cls < 0) {
     activeSystem->reportError("vrmlFieldToJSVal: unhandled type (%d)\n", type);
     rval.setBoolean(false);
     return true;

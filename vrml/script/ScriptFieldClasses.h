@@ -17,7 +17,8 @@ class VrmlNode;
 // Booleans, numbers and strings stand for SFBool, SFInt32, SFFloat, SFTime
 // and SFString. The structured types have classes named after them: value
 // objects of SFColor, SFImage, SFNode, SFRotation, SFVec2f, SFVec3f, MFColor,
-// MFFloat, MFInt32, MFRotation, MFVec2f and MFVec3f each own a private copy
+// MFFloat, MFInt32, MFRotation, MFVec2f, MFVec3f and MFTime (its elements are
+// numbers, in double precision) each own a private copy
 // of a field value (freed when the object is collected), so changing an
 // object never changes the field it came from, except through the
 // write-back of an object bound to an eventOut. MFNode and MFString values
@@ -46,6 +47,7 @@ enum ScriptClassId : int {
   kMFStringClass,
   kMFVec2fClass,
   kMFVec3fClass,
+  kMFTimeClass,
   kScriptClassCount
 };
 
@@ -75,7 +77,7 @@ std::unique_ptr<VrmlMFNode> readScriptText(const char* text, const char* errorPr
 void bindScriptObjectToEventOut(JSObject* obj, std::size_t eventOutIndex);
 
 // The field value as a script value (a null field gives the type's
-// default). MFTime and codes that name no type give false with the message
+// default). Codes that name no type give false with the message
 // "vrmlFieldToJSVal: unhandled type (%d)\n". False only when the library
 // failed (out of memory).
 bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* field, JS::MutableHandleValue rval);

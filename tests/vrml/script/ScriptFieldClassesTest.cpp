@@ -116,6 +116,10 @@ const Case kCases[] = {
     {"new MFInt32(1, 2).join('+') + (new MFInt32() instanceof Array)", "1+2true"},
     {"var m = new MFFloat(1, 2, 3); m.pop() + ':' + m.length", "3:2"},
     {"var m = new MFFloat(1, 2); m.length = 4; m", "1,2,0,0"},
+    // Times keep double precision.
+    {"var m = new MFTime(1.7e9 + 0.25); m[2] = 3; m.length + ':' + m + ':' + (m[0] - 1.7e9)",
+     "3:1700000000.25,0,3:0.25"},
+    {"new MFTime('x')", kStopped},
     {"new MFFloat().length = -1", kStopped},
     {"new MFFloat().length = 1.5", kStopped},
     {"new MFFloat()[2147483646] = 1", kStopped},
@@ -188,6 +192,8 @@ const struct {
     {"mn", "[new SFNode('Group { }'), 7]", "[\nGroup {\n}\nNULL\n]\n"},
     {"mn", "new SFNode('Group { }')", "refused"},
     {"mt", "[1]", "refused"},
+    {"mt", "new MFTime(1.7e9 + 0.25, 2)", "[1700000000.25, 2 ]"},
+    {"mt", "new MFFloat(1)", "refused"},
 };
 
 TEST_P(ScriptFieldClasses, ScriptValuesBecomeFieldsOfTheEventOutsTypeOnly) {
@@ -237,15 +243,14 @@ TEST_P(ScriptFieldClasses, FieldsBecomeScriptValuesOfTheirType) {
       {"n.translation + '|' + mn[0].translation + '|' + mn.length", "1 2 3|1 2 3|1"},
       {"mc[1] + '|' + mf + '|' + mi + '|' + mr[0] + '|' + mv2[0] + '|' + mv3[0]", "0 1 0|1,2|4|1 0 0 1|1 2|1 2 3"},
       {"Array.isArray(ms) + ms.join('')", "trueab"},
-      {"mt", "false"},
+      {"mt + '|' + mt.length + '|' + (mt[1] + 0.5)", "1,2|2|2.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     w.send("S", "run", VrmlSFString(c.code));
     EXPECT_EQ(w.text("S", "out"), c.result);
   }
-  // MFTime has no script form: the one message came when the script began.
-  EXPECT_EQ(messages.errors.front(), "vrmlFieldToJSVal: unhandled type (137)\n");
+  for (const std::string& e : messages.errors) EXPECT_EQ(e.find("unhandled type"), std::string::npos) << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(Collections, ScriptFieldClasses, ::testing::Values(false, true),
