@@ -1033,6 +1033,13 @@ bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* fi
       rval.setString(str);
       return true;
     }
+    case VrmlField::SFNODE:
+      // NULL is null, so that scripts can test a node field against it.
+      if (!field || !static_cast<const VrmlSFNode*>(field)->get()) {
+        rval.setNull();
+        return true;
+      }
+      break;
     case VrmlField::MFNODE: {
       const auto* nodes = static_cast<const VrmlMFNode*>(field);
       const int n = nodes ? nodes->size() : 0;
@@ -1040,9 +1047,13 @@ bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* fi
       if (!array) return false;
       JS::RootedValue element(cx);
       for (int i = 0; i < n; ++i) {
-        JSObject* obj = newScriptNodeObject(cx, nodes->element(i));
-        if (!obj) return false;
-        element.setObject(*obj);
+        if (VrmlNode* node = nodes->element(i)) {
+          JSObject* obj = newScriptNodeObject(cx, node);
+          if (!obj) return false;
+          element.setObject(*obj);
+        } else {
+          element.setNull();
+        }
         if (!JS_SetElement(cx, array, std::uint32_t(i), element)) return false;
       }
       rval.setObject(*array);
@@ -1112,6 +1123,8 @@ std::unique_ptr<VrmlField> arrayToField(JSContext* cx, JS::HandleObject array, V
 }  // namespace
 
 std::unique_ptr<VrmlField> jsvalToVrmlField(JSContext* cx, JS::HandleValue v, VrmlFieldTypeCode expected) {
+  // A node field or eventOut given null holds NULL.
+  if (v.isNull() && expected == VrmlField::SFNODE) return std::make_unique<VrmlSFNode>(nullptr);
   if (v.isNullOrUndefined()) return nullptr;
   switch (expected) {
     case VrmlField::SFBOOL:

@@ -77,12 +77,14 @@ std::unique_ptr<VrmlMFNode> readScriptText(const char* text, const char* errorPr
 void bindScriptObjectToEventOut(JSObject* obj, std::size_t eventOutIndex);
 
 // The field value as a script value (a null field gives the type's
-// default). Codes that name no type give false with the message
+// default). An SFNode holding no node, and such an MFNode element, is null.
+// Codes that name no type give false with the message
 // "vrmlFieldToJSVal: unhandled type (%d)\n". False only when the library
 // failed (out of memory).
 bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* field, JS::MutableHandleValue rval);
-// The script value as a new field of the expected type, or null: null and
-// undefined give null quietly; a value that does not convert gives the
+// The script value as a new field of the expected type, or null: null gives
+// an SFNode holding no node for that type; otherwise null and undefined give
+// null quietly; a value that does not convert gives the
 // messages "jsvalToVrmlField: unhandled type (expected %d)\n" and the
 // value's text. No coercion takes place (a number is no boolean, an array of
 // numbers no MFFloat).
