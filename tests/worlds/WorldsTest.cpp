@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -205,6 +206,28 @@ void expectShowsSomething(const Frame& f) {
   EXPECT_GT(pixels - most, pixels / 200) << "the frame is blank";
 }
 
+// How many pixels of two frames of one size differ, and the first of them
+// with both colours; "" when none does. Colours a level or two apart are
+// the same: a view whose camera went to another viewpoint and back may
+// round a few pixels the other way.
+std::string differingPixels(const Frame& a, const Frame& b) {
+  if (a.rgb.size() != b.rgb.size()) return "frames of different sizes";
+  const auto apart = [&](std::size_t i) {
+    return std::abs(int(std::uint8_t(a.rgb[i])) - int(std::uint8_t(b.rgb[i]))) > 2;
+  };
+  std::size_t count = 0, first = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); i += 3)
+    if ((apart(i) || apart(i + 1) || apart(i + 2)) && count++ == 0) first = i;
+  if (count == 0) return "";
+  const auto colour = [](const std::string& rgb, std::size_t i) {
+    return std::to_string(std::uint8_t(rgb[i])) + " " + std::to_string(std::uint8_t(rgb[i + 1])) + " " +
+           std::to_string(std::uint8_t(rgb[i + 2]));
+  };
+  const std::size_t pixel = first / 3;
+  return std::to_string(count) + " pixels, the first at " + std::to_string(pixel % std::size_t(a.width)) + ", " +
+         std::to_string(pixel / std::size_t(a.width)) + ": " + colour(a.rgb, first) + " and " + colour(b.rgb, first);
+}
+
 // ---- The corpus ----
 
 // A field read from the host, and the value lmhost prints for it.
@@ -342,6 +365,18 @@ std::string readStatements(const World& world, const std::string& prefix, bool o
   return s;
 }
 
+// The statements that capture figure f into NAME.frameK. A view's first
+// frame is drawn while its display lists are built, and may differ from the
+// later ones in the last bit of a colour or at a texel's edge: the capture
+// kept is never a first frame.
+std::string captureStatements(const std::string& name, int k) {
+  const std::string n = std::to_string(k);
+  return "img = lmqfunc('CaptureFigure', f);\n"
+         "img = lmqfunc('CaptureFigure', f);\n"
+         "size" + n + " = size(img)\n"
+         "n = writebytes('" + name + ".frame" + n + "', img);\n";
+}
+
 std::string programFor(const World& world) {
   const std::string name = world.name;
   std::ostringstream p;
@@ -351,25 +386,16 @@ std::string programFor(const World& world) {
   for (double t : world.times)
     p << "lmqfunc('SetSceneProperty', w, 'Time', " << t << ");\nlmqfunc('DrawNow');\n";
   p << world.drive << "\n"
-    << "lmqfunc('DrawNow');\n"
-    << "img = lmqfunc('CaptureFigure', f);\n"
-    << "size1 = size(img)\n"
-    << "n = writebytes('" << name << ".frame1', img);\n"
+    << captureStatements(name, 1)
     << "names1 = lmqfunc('ListSceneNodes', w)\n"
     << readStatements(world, "a", true)
     << "lmqfunc('SaveScene', w, '" << name << ".saved1.wrl');\n"
     << "lmqfunc('LMX3SceneClose', w);\n"
     << "w = lmqfunc('LMX3LoadScene', '" << name << ".saved1.wrl');\n"
     << "lmqfunc('LMX3SceneOpen', w);\n"
-    << showStatements();
-  // The same times again: a first frame may differ from later ones in the
-  // last bit of a colour, so neither capture is a first frame.
-  for (double t : world.times)
-    p << "lmqfunc('SetSceneProperty', w, 'Time', " << t << ");\nlmqfunc('DrawNow');\n";
-  p << "lmqfunc('DrawNow');\n"
-    << "img = lmqfunc('CaptureFigure', f);\n"
-    << "size2 = size(img)\n"
-    << "n = writebytes('" << name << ".frame2', img);\n"
+    << showStatements()
+    << "lmqfunc('SetSceneProperty', w, 'Time', " << (world.times.empty() ? 0.0 : world.times.back()) << ");\n"
+    << captureStatements(name, 2)
     << "names2 = lmqfunc('ListSceneNodes', w)\n"
     << readStatements(world, "b", false)
     << "lmqfunc('SaveScene', w, '" << name << ".saved2.wrl');\n"
@@ -419,7 +445,7 @@ TEST_P(Worlds, RunEndToEnd) {
   const Frame again = frameOf(out, "size2", copy.file(name + ".frame2"));
   EXPECT_EQ(again.width, first.width);
   EXPECT_EQ(again.height, first.height);
-  EXPECT_TRUE(again.rgb == first.rgb) << "the saved world looks different";
+  EXPECT_EQ(differingPixels(first, again), "") << "the saved world looks different";
 
   const std::string saved = readFile(copy.file(name + ".saved1.wrl"));
   EXPECT_FALSE(saved.empty());
