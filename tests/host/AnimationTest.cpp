@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -122,21 +123,51 @@ void expectNear(const std::vector<float>& got, const std::vector<float>& want) {
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << "element " << i;
 }
 
-TEST(HostAnimation, ARecordingOfHostWritesPlaysBackTheSameValuesAtTheSameTimes) {
-  char pattern[] = "/tmp/lmreplayXXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  const std::string robot = dir + "/robot.wrl";
-  std::ofstream(robot) << "#VRML V2.0 utf8\n"
-                          "DEF ball Transform { children Shape { appearance Appearance { material DEF mat Material { } } } }\n";
-  const double id = loadAndOpen(robot);
-  const auto set = [id](const char* property, nxArray* value) {
-    HostCallResult r = callLm(0, {text("SetSceneProperty"), number(id), text(property), value});
+// The world robot.wrl of the text, in a directory of its own, opened and
+// recording to file from time 0 what the host writes into it.
+class HostRecording {
+public:
+  explicit HostRecording(const char* worldText) {
+    char pattern[] = "/tmp/lmreplayXXXXXX";
+    dir_ = mkdtemp(pattern);
+    std::ofstream(dir_ + "/robot.wrl") << "#VRML V2.0 utf8\n" << worldText;
+    world_ = loadAndOpen(dir_ + "/robot.wrl");
+    set("Record3D", text("on"));
+    set("Record3DFileName", text((dir_ + "/%f_anim_%n.wrl").c_str()));
+    set("Time", number(0));
+    set("Recording", text("on"));
+  }
+  ~HostRecording() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  HostRecording(const HostRecording&) = delete;
+  HostRecording& operator=(const HostRecording&) = delete;
+
+  // LMX3SetField at the world time t.
+  void write(double t, nxArray* nodes, nxArray* fields, nxArray* values) {
+    set("Time", number(t));
+    HostCallResult r = callLm(0, {text("LMX3SetField"), number(world_), nodes, fields, values});
+    ASSERT_FALSE(r.raised) << r.message;
+  }
+  // Stops the recording, closes the world and opens the record file as a
+  // world of its own.
+  double replay() {
+    set("Recording", text("off"));
+    EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(world_)}).raised);
+    return loadAndOpen(dir_ + "/robot_anim_1.wrl");
+  }
+
+private:
+  void set(const char* property, nxArray* value) {
+    HostCallResult r = callLm(0, {text("SetSceneProperty"), number(world_), text(property), value});
     EXPECT_FALSE(r.raised) << property << ": " << r.message;
-  };
-  set("Record3D", text("on"));
-  set("Record3DFileName", text((dir + "/%f_anim_%n.wrl").c_str()));
-  set("Time", number(0));
-  set("Recording", text("on"));
+  }
+
+  std::string dir_;
+  double world_ = 0;
+};
+
+TEST(HostAnimation, ARecordingOfHostWritesPlaysBackTheSameValuesAtTheSameTimes) {
+  HostRecording recording(
+      "DEF ball Transform { children Shape { appearance Appearance { material DEF mat Material { } } } }\n");
 
   // What the host writes at each time: a translation and a rotation of the
   // ball, a colour (through its eventIn) and a transparency of its material.
@@ -151,19 +182,14 @@ TEST(HostAnimation, ARecordingOfHostWritesPlaysBackTheSameValuesAtTheSameTimes) 
       {2, {-1, 4, 2}, {0, 0, 1, 2}, {0, 0.5f, 1}, 1},
       {3, {0.1f, 0.2f, 0.3f}, {0, 1, 0, 3}, {0.25f, 0.25f, 0.25f}, 0.75f},
   };
-  for (const auto& w : kWrites) {
-    set("Time", number(w.time));
-    HostCallResult r = callLm(0, {text("LMX3SetField"), number(id), cellOf({text("ball"), text("ball"), text("mat"), text("mat")}),
-                                  cellOf({text("translation"), text("rotation"), text("set_diffuseColor"), text("transparency")}),
-                                  cellOf({row(w.translation), row(w.rotation), row(w.color), number(w.transparency)})});
-    ASSERT_FALSE(r.raised) << r.message;
-  }
-  set("Recording", text("off"));
-  EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(id)}).raised);
+  for (const auto& w : kWrites)
+    recording.write(w.time, cellOf({text("ball"), text("ball"), text("mat"), text("mat")}),
+                    cellOf({text("translation"), text("rotation"), text("set_diffuseColor"), text("transparency")}),
+                    cellOf({row(w.translation), row(w.rotation), row(w.color), number(w.transparency)}));
 
   // The file opens as a world of its own and, driven through the same times
   // from the start, sets the same values at the same times.
-  const double replay = loadAndOpen(dir + "/robot_anim_1.wrl");
+  const double replay = recording.replay();
   for (const auto& w : kWrites) {
     SCOPED_TRACE(w.time);
     driveTo(replay, w.time);
@@ -176,7 +202,40 @@ TEST(HostAnimation, ARecordingOfHostWritesPlaysBackTheSameValuesAtTheSameTimes) 
   driveTo(replay, 2.5);
   expectNear(getField(replay, "ball", "translation"), {-0.45f, 2.1f, 1.15f});
   EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(replay)}).raised);
-  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A field's single value as a number, whatever its host class.
+double scalarField(double world, const char* node, const char* field) {
+  HostCallResult got = callLm(1, {text("LMX3GetField"), number(world), cellOf({text(node)}), cellOf({text(field)})});
+  return got.raised ? std::nan("") : nxGetScalar(nxGetCell(got.outputs[0], 0));
+}
+
+TEST(HostAnimation, RecordedIntegersAndBooleansPlayBackThroughTheirConverterScripts) {
+  HostRecording recording("DEF sw Switch { choice [ Group { } Group { } Group { } ] }\nDEF col Collision { }\n");
+  const struct {
+    double time;
+    double choice;
+    bool collide;
+  } kWrites[] = {{0, -1, true}, {1, 2, false}, {2, 0, false}, {3, 1, true}};
+  for (const auto& w : kWrites)
+    recording.write(w.time, cellOf({text("sw"), text("col")}), cellOf({text("whichChoice"), text("collide")}),
+                    cellOf({number(w.choice), number(w.collide ? 1 : 0)}));
+
+  // The interpolators carry the values as floats; the Scripts turn them
+  // back into the fields' types on the way in.
+  const double replay = recording.replay();
+  for (const auto& w : kWrites) {
+    SCOPED_TRACE(w.time);
+    driveTo(replay, w.time);
+    EXPECT_EQ(scalarField(replay, "sw", "whichChoice"), w.choice);
+    EXPECT_EQ(scalarField(replay, "col", "collide"), w.collide ? 1 : 0);
+  }
+  // Half-way from -1 to 2 is 0.5, which an integer field takes as 0, and
+  // anything but 0 is TRUE.
+  driveTo(replay, 0.5);
+  EXPECT_EQ(scalarField(replay, "sw", "whichChoice"), 0);
+  EXPECT_EQ(scalarField(replay, "col", "collide"), 1);
+  EXPECT_FALSE(callLm(0, {text("LMX3SceneClose"), number(replay)}).raised);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +118,7 @@ void VrmlScene::resetForOpen() {
   recorder_.reset();
   lastSampleTime_ = 0.0;
   recordFileName_.clear();
+  recordFileUntouched_ = false;
   boundsUpdatePending_ = false;
   scope_.reset();
   modified_ = false;
@@ -742,12 +744,25 @@ void VrmlScene::render(Viewer* viewer) {
 }
 
 void VrmlScene::openRecordFile() {
-  char* name = activeSystem->expandFilePattern(recordPattern_.c_str(), worldUrl());
+  bool created = false;
+  char* name = activeSystem->expandFilePattern(recordPattern_.c_str(), worldUrl(), &created);
   if (name)
     recordFileName_ = name;
   else
     activeSystem->reportWarning("%s\n", "Can't open VRML record file.");
+  recordFileUntouched_ = name && created;
   delete[] name;
+}
+
+void VrmlScene::forgetRecordFile() {
+  // Removed only while still empty: a file the user has since filled is
+  // theirs.
+  struct stat info {};
+  if (recordFileUntouched_ && stat(recordFileName_.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size == 0)
+    activeSystem->deleteFile(recordFileName_.c_str());
+  recordFileUntouched_ = false;
+  recordFileName_.clear();
 }
 
 void VrmlScene::startRecording() {
@@ -778,7 +793,7 @@ void VrmlScene::setRecordToFile(bool on) {
   // Kept under the other setting, the values would land in the next
   // recording's file.
   recorder_.reset();
-  recordFileName_.clear();
+  forgetRecordFile();
   if (on) openRecordFile();
 }
 
@@ -805,6 +820,7 @@ void VrmlScene::writeRecording(std::ostream& os) {
 
 bool VrmlScene::saveRecording() {
   if (recordFileName_.empty()) return false;
+  recordFileUntouched_ = false;
   std::ofstream out(recordFileName_, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   writeRecording(out);

@@ -392,7 +392,8 @@ public:
   const char* recordFileName() const noexcept { return recordFileName_.empty() ? nullptr : recordFileName_.c_str(); }
   // Switched during a recording, the values kept so far are dropped (they
   // belong to neither setting) and, when switched on, the record file is
-  // made then.
+  // made then. Switched off, the record file goes as well when the recording
+  // made it and nothing was written to it.
   bool recordToFile() const noexcept { return recordToFile_; }
   void setRecordToFile(bool on);
   bool recordScheduled() const noexcept { return recordScheduled_; }
@@ -432,6 +433,7 @@ private:
   void removeNodeFrom(VrmlNode* holder, VrmlNode* node, std::unordered_set<const VrmlNode*>& visited);
   void clearTickLists();
   void openRecordFile();
+  void forgetRecordFile();
 
   // The lists come before the root group so that they outlive it: nodes
   // leave them from their destructors, which run while the root releases
@@ -474,6 +476,9 @@ private:
   double lastSampleTime_ = 0.0;
   std::unique_ptr<VrmlSceneRecord> recorder_;  // made by the first kept value
   std::string recordFileName_;
+  // The record file was made by this recording and nothing written to it
+  // yet: dropping the recording drops the file too.
+  bool recordFileUntouched_ = false;
   std::uint32_t writePass_ = 0;
   bool boundsUpdatePending_ = false;
   bool modified_ = false;

@@ -404,7 +404,8 @@ void System::splitPath(const char* path, char** directory, char** name, char** e
   if (extension) *extension = copyOf(dot < whole.size() ? whole.substr(dot + 1) : std::string());
 }
 
-char* System::expandFilePattern(const char* pattern, const char* worldUrl) {
+char* System::expandFilePattern(const char* pattern, const char* worldUrl, bool* created) {
+  if (created) *created = false;
   if (!pattern) return nullptr;
   const std::time_t clock = std::time(nullptr);
   std::tm now{};
@@ -415,9 +416,16 @@ char* System::expandFilePattern(const char* pattern, const char* worldUrl) {
   bool hasNumber = false;
   std::string fileName = expand(pattern, directory, name, now, 1, &hasNumber);
   if (!hasNumber) {
-    std::FILE* f = std::fopen(fileName.c_str(), "w");
-    if (!f) return nullptr;
-    std::fclose(f);
+    // Made when it is not there, otherwise emptied.
+    bool made = true;
+    int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      made = false;
+      fd = open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    if (fd < 0) return nullptr;
+    close(fd);
+    if (created) *created = made;
     return copyOf(fileName);
   }
   for (int n = 1; n <= kMaxSequenceNumber; ++n) {
@@ -426,6 +434,7 @@ char* System::expandFilePattern(const char* pattern, const char* worldUrl) {
     const int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       close(fd);
+      if (created) *created = true;
       return copyOf(fileName);
     }
   }

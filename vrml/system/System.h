@@ -89,8 +89,10 @@ public:
   // that character; a final '%' is dropped. Without %n the file is created
   // or truncated. With %n the first n from 1 to 100 whose name does not yet
   // exist is created exclusively. Answers the new[] name, or null when no
-  // file could be created. A null pattern answers null.
-  virtual char* expandFilePattern(const char* pattern, const char* worldUrl);
+  // file could be created. A null pattern answers null. created, when given,
+  // tells whether this call made the file (false: it truncated one that was
+  // there, or made none).
+  virtual char* expandFilePattern(const char* pattern, const char* worldUrl, bool* created = nullptr);
 
   // Formats into a buffer of `size` bytes, cutting a longer text; the buffer
   // always ends in a NUL (when size > 0). Answers the number of characters

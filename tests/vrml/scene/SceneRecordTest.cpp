@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -212,17 +213,20 @@ TEST(SceneRecord, OnlyARecordingToFileKeepsValues) {
   EXPECT_EQ(w.world.recordFileName(), dir.file("robot_anim_1.wrl"));
   w.world.setTime(2);
   w.world.recordFieldEvent("ball", "translation", VrmlSFVec3f(2, 0, 0));
-  // Switched off and on again: what was kept is dropped with its file.
+  // Switched off and on again: what was kept is dropped with its file, and
+  // the new file takes the free name.
   w.world.setRecordToFile(false);
+  EXPECT_FALSE(exists(dir.file("robot_anim_1.wrl")));
   w.world.setRecordToFile(true);
+  EXPECT_EQ(w.world.recordFileName(), dir.file("robot_anim_1.wrl"));
   w.world.setTime(4);
   w.world.recordFieldEvent("mat", "transparency", VrmlSFFloat(0.5f));
   w.world.stopRecording();
-  EXPECT_EQ(contents(dir.file("robot_anim_1.wrl")), "");
-  const std::string saved = contents(dir.file("robot_anim_2.wrl"));
+  const std::string saved = contents(dir.file("robot_anim_1.wrl"));
   EXPECT_EQ(saved.find("ball_translation"), std::string::npos);
   EXPECT_NE(saved.find("  cycleInterval 4\n"), std::string::npos);
   EXPECT_NE(saved.find("mat_transparency_recorded"), std::string::npos);
+  EXPECT_FALSE(exists(dir.file("robot_anim_2.wrl")));
 
   // Without it, a recording keeps nothing and makes no file.
   w.world.setRecordToFile(false);
@@ -230,7 +234,42 @@ TEST(SceneRecord, OnlyARecordingToFileKeepsValues) {
   w.world.setTime(5);
   w.world.recordFieldEvent("ball", "translation", VrmlSFVec3f(1, 0, 0));
   w.world.stopRecording();
-  EXPECT_FALSE(exists(dir.file("robot_anim_3.wrl")));
+  EXPECT_FALSE(exists(dir.file("robot_anim_2.wrl")));
+}
+
+TEST(SceneRecord, ADroppedRecordingRemovesOnlyAnEmptyFileItMade) {
+  // Record3D switched off mid-recording: the file goes only when the
+  // recording made it (not when it emptied one that was there) and nothing
+  // was written to it since (neither a save nor anyone else).
+  RecordDir dir;
+  const std::string there = dir.file("there.wrl");
+  std::ofstream(there) << "old";
+  const struct {
+    const char* what;
+    std::string pattern;
+    std::function<void(VrmlScene&)> meanwhile;
+    bool kept;
+  } kCases[] = {
+      {"made, untouched", dir.pattern(), nullptr, false},
+      {"there before", there, nullptr, true},
+      {"saved", dir.pattern(), [](VrmlScene& w) { w.saveRecording(); }, true},
+      {"written by someone else", dir.pattern(),
+       [](VrmlScene& w) { std::ofstream(w.recordFileName()) << "notes"; }, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RecordingWorld w(dir);
+    w.world.setRecordFilePattern(c.pattern.c_str());
+    w.world.startRecording();
+    ASSERT_NE(w.world.recordFileName(), nullptr);
+    const std::string file = w.world.recordFileName();
+    if (c.meanwhile) c.meanwhile(w.world);
+    w.world.setRecordToFile(false);
+    EXPECT_EQ(exists(file), c.kept);
+    EXPECT_TRUE(w.world.recording());
+    if (exists(file) && file != there) unlink(file.c_str());
+  }
+  EXPECT_TRUE(exists(there));
 }
 
 TEST(SceneRecord, AReplayNeedsValuesLaterThanTheStart) {

@@ -225,6 +225,19 @@ TEST_F(FilePattern, SequenceNumbersTakeTheFirstFreeName) {
   EXPECT_EQ(testsupport::readFile(dir_.file("robot_anim_3.wrl")), "keep");
 }
 
+TEST_F(FilePattern, TheCallerHearsWhetherTheFileWasMadeByTheCall) {
+  const struct {
+    const char* pattern;
+    bool created;
+  } kCases[] = {{"%f.txt", true}, {"%f.txt", false}, {"%f_%n.txt", true}, {"missing/%f.txt", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pattern);
+    bool created = !c.created;
+    Text name(activeSystem->expandFilePattern(c.pattern, "robot.wrl", &created));
+    EXPECT_EQ(created, c.created);
+  }
+}
+
 TEST_F(FilePattern, AllHundredNumbersTakenAnswersNull) {
   for (int n = 1; n <= 99; ++n) testsupport::writeFile(dir_.file("f_" + std::to_string(n)), "");
   EXPECT_EQ(expand("f_%n"), "f_100");
