@@ -150,6 +150,29 @@ TEST(Inline, WhenNoUrlReadsTheWorldStillOpens) {
   EXPECT_TRUE(messages.warnings.empty());
 }
 
+TEST(Inline, AUrlGivenWhileAChildCountsAsChangedLoadsOnce) {
+  // Until the world's first render its textures count as changed, and so
+  // does the Inline that holds one.
+  TempDir dir;
+  writeFiles(dir, {{"main.wrl",
+                    "DEF IN Inline { children Shape { appearance Appearance { "
+                    "texture PixelTexture { image 1 1 1 0xFF } } } }"},
+                   {"good.wrl", "DEF G Group { }"}});
+  CapturedMessages messages;
+  OpenWorld w(dir);
+  VrmlNodeInline* in = w.inlineNamed("IN");
+  ASSERT_TRUE(in->isChanged());
+  ASSERT_FALSE(in->loaded());
+
+  const char* good = "good.wrl";
+  const VrmlMFString url(1, &good);
+  in->eventIn(1.0, "set_url", &url);
+  ASSERT_NE(in->contentScope(), nullptr);
+  EXPECT_NE(in->contentScope()->lookupDefNode("G"), nullptr);
+  in->markChanged();
+  EXPECT_EQ(countContaining(messages.debug, "Trying to read url '"), 1);
+}
+
 TEST(Inline, AFileIsNeverReadInsideItself) {
   // The depth of Inlines whose content was read below main.wrl's IN.
   const struct {

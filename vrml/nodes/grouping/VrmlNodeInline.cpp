@@ -76,8 +76,10 @@ void VrmlNodeInline::addToScene(VrmlScene* scene, const char* relativeUrl) {
 }
 
 void VrmlNodeInline::markChanged() {
-  if (isChanged()) return;
-  VrmlNode::markChanged();
+  if (!isChanged()) VrmlNode::markChanged();
+  // A child may count as changed already (a texture does until the world's
+  // first render): a url assigned meanwhile loads all the same. The content
+  // is read once, so the marks its own children make load nothing again.
   if (scene()) load(relativeUrl());
 }
 

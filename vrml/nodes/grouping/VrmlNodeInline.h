@@ -54,8 +54,9 @@ public:
   // joins a world, then hands the world to the children, with the loaded
   // file's URL as their base.
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
-  // When nothing in the node was changed yet: marked, then loaded if it
-  // belongs to a world and has not been loaded.
+  // Marked when nothing in the node was changed yet; then, whatever the
+  // changed flag said, loaded if it belongs to a world and has not been
+  // loaded.
   void markChanged() override;
   // "Inline {" with bboxCenter, bboxSize and url where they differ from
   // their defaults (or are IS-mapped); never the children. Written again in
