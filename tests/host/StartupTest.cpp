@@ -27,6 +27,11 @@ Captured gOutput;
 // A socket bound to the port on every address, or -1 when another holds it.
 int boundSocket(int type, int port) {
   const int fd = socket(AF_INET, type, 0);
+  // The module's listener reuses an address that closed connections leave
+  // waiting; holding the port against it needs the same, or a connection
+  // to the port in the last minute would let the module in after all.
+  const int on = 1;
+  if (type == SOCK_STREAM) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
