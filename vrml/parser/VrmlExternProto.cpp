@@ -17,6 +17,7 @@
 namespace {
 
 VrmlNodeTypeDecl* readOne(const char* url, const Doc2* base) {
+  activeSystem->reportDebug("Trying to read EXTERNPROTO from url '%s'\n", url);
   Doc2 doc(url, base);
   if (!doc.url()) return nullptr;
   if (vrmlProtoFileInUse(doc.url())) {
@@ -33,8 +34,9 @@ VrmlNodeTypeDecl* readOne(const char* url, const Doc2* base) {
     VrmlParser parser(in, doc.url());
     parser.parseScene(nodes, scope.get());
   } catch (const VrmlLoadingError& e) {
-    activeSystem->reportError("%s\n", e.message());
-    return nullptr;
+    // The PROTOs read before the error are complete and may still be the
+    // one asked for.
+    activeSystem->reportWarning("Could not read URL '%s': %s\n", url, e.message());
   }
   VrmlNodeTypeDecl* type = nullptr;
   if (fragment.size() > 1) {

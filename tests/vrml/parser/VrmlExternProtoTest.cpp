@@ -111,9 +111,22 @@ TEST_F(ExternProtoFiles, TheFirstUrlThatGivesATypeWins) {
   EXPECT_EQ(fieldText(x, "level"), "5");
   EXPECT_STREQ(x->typeDecl()->actualUrl(), dir_.file("protos.wrl").c_str());
   // The broken file's parse error was reported with its place.
-  ASSERT_FALSE(messages.errors.empty());
-  EXPECT_NE(messages.errors[0].find("broken.wrl, line 1: Unexpected end of file"), std::string::npos)
-      << messages.errors[0];
+  EXPECT_TRUE(messages.warned("Could not read URL 'broken.wrl': "));
+  EXPECT_TRUE(messages.warned("broken.wrl, line 1: Unexpected end of file"));
+  EXPECT_TRUE(messages.debugged("Trying to read EXTERNPROTO from url 'protos.wrl#Group'"));
+}
+
+// A file that breaks after a complete PROTO still gives that PROTO.
+TEST_F(ExternProtoFiles, APrototypeReadBeforeAParseErrorIsStillFound) {
+  writeFile(dir_.file("half.wrl"), "PROTO Half [ exposedField SFFloat level 4 ]\n"
+                                   "  { Background { level IS level } }\nGroup { ");
+  CapturedMessages messages;
+  ParsedWorld w("EXTERNPROTO E [ exposedField SFFloat level ] \"half.wrl\" DEF X E { }\n",
+                world().c_str());
+  VrmlNodeProto* x = built(w, "X");
+  EXPECT_TRUE(messages.warned("Could not read URL 'half.wrl'"));
+  EXPECT_EQ(x->implementationNodes()->size(), 1);
+  EXPECT_EQ(fieldText(x, "level"), "4");
 }
 
 TEST_F(ExternProtoFiles, OnlyTheFirstUrlsAreTried) {
