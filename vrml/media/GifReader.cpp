@@ -424,7 +424,10 @@ unsigned char* readGifFile(FILE* file, int* width, int* height, int* components,
   const unsigned flags = buf[4];
   const unsigned aspect = buf[6];
   if (flags & 0x80) {
-    if (!readColormap(2 << (flags & 7))) return nullptr;
+    if (!readColormap(2 << (flags & 7))) {
+      imageReaderError("error reading global colormap");
+      return nullptr;
+    }
   }
   if (aspect != 0 && aspect != 49) {
     const double r = (aspect + 15.0) / 64.0;

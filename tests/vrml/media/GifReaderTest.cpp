@@ -350,6 +350,38 @@ TEST(GifReader, BrokenFilesGiveNoImage) {
   EXPECT_EQ(early.at(0, 2, 1), 0);
 }
 
+// What the reader tells on standard error for each kind of broken file.
+TEST(GifReader, BrokenFilesAreToldApart) {
+  Image im;
+  im.width = 3;
+  im.height = 2;
+  im.indices = ramp(6);
+  const Bytes good = buildGif(3, 2, {im}, greyPalette);
+  Bytes badVersion = good;
+  badVersion[4] = '8';
+  const struct {
+    const char* message;
+    Bytes bytes;
+  } kCases[] = {
+      {"error reading magic number", Bytes(good.begin(), good.begin() + 4)},
+      {"not a GIF file", Bytes{'P', 'N', 'G', '8', '9', 'a'}},
+      {"bad version number, not '87a' or '89a'", badVersion},
+      {"failed to read screen descriptor", Bytes(good.begin(), good.begin() + 10)},
+      {"error reading global colormap", Bytes(good.begin(), good.begin() + 13 + 100)},
+      {"EOF / read error on image data", Bytes(good.begin(), good.begin() + 13 + 768)},
+      {"couldn't read left/top/width/height", Bytes(good.begin(), good.begin() + 13 + 768 + 5)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.message);
+    Decoded d;
+    testing::internal::CaptureStderr();
+    decode(c.bytes, &d);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.first, nullptr);
+    EXPECT_NE(told.find(std::string("Image reader: ") + c.message + "\n"), std::string::npos) << told;
+  }
+}
+
 TEST(GifReader, EveryTruncationFailsCleanly) {
   Image a, b;
   a.width = b.width = 5;
