@@ -118,6 +118,8 @@ const Case kJpegCases[] = {
     {"grey", "rose: -colorspace Gray -quality 85", "@", 1, 2},
     {"progressive", "logo: -resize 30% -interlace JPEG -quality 75", "@", 3, 2},
     {"odd_size", "logo: -resize 101x37! -sampling-factor 2x2 -quality 60", "@", 3, 2},
+    // Print-ready files: the inks come back as RGB, not as an RGBA texture.
+    {"cmyk", "rose: -colorspace CMYK -quality 95", "@", 3, 3},
 };
 
 class JpegAgainstImageMagick : public ::testing::TestWithParam<Case> {};
