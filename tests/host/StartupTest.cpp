@@ -78,6 +78,13 @@ TEST(Startup, PreferencesAndDefaults) {
   // the module's servers cannot start: each warns and start-up goes on.
   const int tcp = boundSocket(SOCK_STREAM, 8123);
   const int udp = boundSocket(SOCK_DGRAM, 8124);
+  if (tcp < 0 || udp < 0) {
+    // Another program (another run of this test) holds them just now and may
+    // let go before the module binds: nothing certain to check.
+    if (tcp >= 0) close(tcp);
+    if (udp >= 0) close(udp);
+    GTEST_SKIP() << "ports 8123 and 8124 are in use elsewhere";
+  }
   gOutput.text.clear();
   ASSERT_FALSE(callLm(0, {text("DrawNow")}).raised);
   EXPECT_EQ(gOutput.text,
