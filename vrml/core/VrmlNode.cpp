@@ -447,12 +447,22 @@ void VrmlNode::forwardToOwnerProto(double time, const char* eventOutName, const 
   if (!t) return;
   // The declarations are walked by index: a forwarded event may reach code
   // that declares more (a Script), and the instance keeps its type alive.
+  // A change of this node's exposed field x leaves through an IS on x as
+  // x_changed: every node sends that name (the generic handler sends x as
+  // well, a TimeSensor's startTime or a drag sensor's offset only the
+  // _changed form), so the change goes out once.
+  const VrmlNodeTypeDecl* own = typeDecl();
+  const auto carries = [&](const std::string& field) {
+    if (own && own->exposedFieldType(field.c_str()))
+      return field.size() + 8 == std::strlen(eventOutName) && startsWith(eventOutName, field.c_str()) &&
+             endsWith(eventOutName, "_changed");
+    return field == eventOutName;
+  };
   const VrmlInterfaceList& outs = t->eventOuts();
   for (std::size_t i = 0; i < outs.size(); ++i) {
     bool matches = false;
     for (const VrmlISTarget& target : outs[i].isTargets())
-      if (target.node && target.fieldName == eventOutName &&
-          std::strcmp(target.node->defName(), defName()) == 0) {
+      if (target.node && std::strcmp(target.node->defName(), defName()) == 0 && carries(target.fieldName)) {
         matches = true;
         break;
       }

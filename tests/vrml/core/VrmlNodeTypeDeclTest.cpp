@@ -293,13 +293,15 @@ TEST_F(TypeDeclTest, EventsLeaveTheBodyThroughTheInstance) {
   EXPECT_EQ(instance->assigned, (Log{"fired"}));
   EXPECT_EQ(eventLog(), (Log{"W.set_fraction=0.25"}));
 
-  // The body field behind an exposed interface field: the instance stores x
-  // and sends both x and x_changed.
+  // The body field behind an exposed interface field, changed as a node
+  // changes it (key, then key_changed; some nodes send key_changed alone):
+  // the instance stores x once and sends both x and x_changed.
   eventLog().clear();
   instance->assigned.clear();
   const float k[] = {0.75f};
   const VrmlMFFloat keys(1, k);
   clone->eventOut(2.0, "key", &keys);
+  clone->eventOut(2.0, "key_changed", &keys);
   EXPECT_EQ(instance->assigned, (Log{"x"}));
   EXPECT_EQ(eventLog(), (Log{"W.set_fraction=0.75", "WC.set_fraction=0.75"}));
   ASSERT_NE(instance->fieldValue("x"), nullptr);

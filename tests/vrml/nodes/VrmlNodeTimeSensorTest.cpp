@@ -293,4 +293,39 @@ TEST(TimeSensor, TheWorldsTickDrivesAnAnimationAlongItsRoutes) {
   rmdir(dir);
 }
 
+// A sensor behind a PROTO's exposed fields: a new start sent to the
+// instance reaches the sensor, and the sensor's startTime_changed comes back
+// out as the instance's start and start_changed, once each.
+TEST(TimeSensor, ItsChangesLeaveAPrototypeThroughIS) {
+  installNodeLibrary();
+  char dir[] = "/tmp/lmtimesensorXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/fan.wrl";
+  std::ofstream(file) << "#VRML V2.0 utf8\n"
+                         "PROTO Fan [ exposedField SFTime start 1e9 exposedField SFTime period 2 ] {\n"
+                         "  TimeSensor { startTime IS start cycleInterval IS period loop TRUE }\n"
+                         "}\n"
+                         "DEF F Fan { }\n";
+  VrmlScene world(file.c_str());
+  try {
+    world.open();
+  } catch (const VrmlLoadingError& e) {
+    FAIL() << e.message();
+  }
+  VrmlNode* fan = world.findNodeByName("F");
+  ASSERT_NE(fan, nullptr);
+  Held<EventLogNode> log(new EventLogNode);
+  log->listenTo(*fan, {"start", "start_changed", "period_changed"});
+  const VrmlSFTime start(0.5), period(3);
+  fan->eventIn(0, "set_start", &start);
+  fan->eventIn(0, "set_period", &period);
+  EXPECT_EQ(log->take(), Log({"start 0.5 @0", "start_changed 0.5 @0", "period_changed 3 @0"}));
+  const auto* stored = dynamic_cast<const VrmlSFTime*>(fan->fieldValue("start"));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->get(), 0.5);
+  world.close();
+  std::remove(file.c_str());
+  rmdir(dir);
+}
+
 }  // namespace
