@@ -63,10 +63,12 @@ public:
   std::vector<VrmlNode*> defNodes() const;
 
   // ---- Routes ----
-  // Appends a route (no duplicate check; null nodes or names add nothing).
+  // Appends a route. A route the scope holds already (under either name of
+  // an exposed field's event, see VrmlRoute::sameAs), null nodes or null
+  // names add nothing and answer false.
   bool appendRoute(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toNode,
                    const char* toEventIn);
-  // Removes every route equal in all four parts; answers how many.
+  // Removes the routes that are the same as the one given; answers how many.
   int removeRoute(const VrmlNode* fromNode, const char* fromEventOut, const VrmlNode* toNode,
                   const char* toEventIn);
   const VrmlRouteList& routes() const noexcept { return routes_; }

@@ -1,10 +1,12 @@
 #include "vrml/core/VrmlRoute.h"
 
 #include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/system/System.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -17,6 +19,35 @@ bool gCascadeWarned = false;
 
 bool sameName(const std::string& a, const char* b) noexcept { return b && a == b; }
 
+// An exposed field's events go by two names each: it sends "x" and
+// "x_changed", and takes "x" and "set_x" alike.
+bool exposed(const VrmlNode* node, std::string_view field) {
+  const VrmlNodeTypeDecl* t = node->typeDecl();
+  return t && t->exposedFieldType(std::string(field).c_str()) != 0;
+}
+
+// The exposed field an event name stands for, or "" when it names none.
+std::string_view exposedField(const VrmlNode* node, std::string_view name, bool eventOut) {
+  constexpr std::string_view kChanged = "_changed";
+  constexpr std::string_view kSet = "set_";
+  std::string_view field = name;
+  if (eventOut && name.size() > kChanged.size() &&
+      name.substr(name.size() - kChanged.size()) == kChanged)
+    field = name.substr(0, name.size() - kChanged.size());
+  else if (!eventOut && name.size() > kSet.size() && name.substr(0, kSet.size()) == kSet)
+    field = name.substr(kSet.size());
+  if (field != name && exposed(node, field)) return field;
+  return exposed(node, name) ? name : std::string_view();
+}
+
+// One event of the node under either of its names.
+bool sameEvent(const VrmlNode* node, const std::string& a, const char* b, bool eventOut) {
+  if (sameName(a, b)) return true;
+  if (!b) return false;
+  const std::string_view field = exposedField(node, a, eventOut);
+  return !field.empty() && field == exposedField(node, b, eventOut);
+}
+
 }  // namespace
 
 VrmlRoute::VrmlRoute(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toNode,
@@ -27,9 +58,9 @@ VrmlRoute::VrmlRoute(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toN
       toEventIn_(toEventIn ? toEventIn : "") {}
 
 bool VrmlRoute::sameAs(const VrmlNode* from, const char* eventOut, const VrmlNode* to,
-                       const char* eventIn) const noexcept {
-  return fromNode_ == from && toNode_ == to && sameName(fromEventOut_, eventOut) &&
-         sameName(toEventIn_, eventIn);
+                       const char* eventIn) const {
+  return fromNode_ == from && toNode_ == to && sameEvent(from, fromEventOut_, eventOut, true) &&
+         sameEvent(to, toEventIn_, eventIn, false);
 }
 
 struct VrmlRouteList::Entry {
@@ -111,6 +142,17 @@ void VrmlRouteList::unlinkNode(VrmlNode* node) {
 bool VrmlRouteList::append(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toNode,
                            const char* toEventIn) {
   if (!fromNode || !toNode || !fromEventOut || !toEventIn) return false;
+  // A route given again (a file that repeats it, a script that adds it to a
+  // world saved with it) is ignored. The shorter of the two nodes' lists is
+  // searched, so fans of routes into or out of one node stay cheap.
+  const auto fromIt = state_->nodes.find(fromNode);
+  const auto toIt = state_->nodes.find(toNode);
+  if (fromIt != state_->nodes.end() && toIt != state_->nodes.end()) {
+    const std::vector<Entry*>& out = fromIt->second.from;
+    const std::vector<Entry*>& in = toIt->second.to;
+    for (const Entry* e : out.size() <= in.size() ? out : in)
+      if (!e->removed && e->route.sameAs(fromNode, fromEventOut, toNode, toEventIn)) return false;
+  }
   state_->entries.push_back(std::make_unique<Entry>(
       Entry{VrmlRoute(fromNode, fromEventOut, toNode, toEventIn)}));
   Entry* e = state_->entries.back().get();

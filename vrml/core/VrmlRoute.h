@@ -21,9 +21,10 @@ public:
   const char* fromEventOut() const noexcept { return fromEventOut_.c_str(); }
   VrmlNode* toNode() const noexcept { return toNode_; }
   const char* toEventIn() const noexcept { return toEventIn_.c_str(); }
-  // The same nodes and the same names.
+  // The same nodes and the same events: an exposed field's eventOut may be
+  // named "x" or "x_changed", its eventIn "x" or "set_x".
   bool sameAs(const VrmlNode* from, const char* eventOut, const VrmlNode* to,
-              const char* eventIn) const noexcept;
+              const char* eventIn) const;
 
 private:
   VrmlNode* fromNode_;
@@ -64,10 +65,12 @@ public:
   // Forgets every route and unlinks the list from the nodes it names.
   ~VrmlRouteList();
 
-  // Appends a route; no duplicate check (the same route twice delivers
-  // twice). A null node or name adds nothing and answers false.
+  // Appends a route. A route the list holds already (VrmlRoute::sameAs), a
+  // null node or a null name adds nothing and answers false: an event never
+  // travels one path twice.
   bool append(VrmlNode* fromNode, const char* fromEventOut, VrmlNode* toNode, const char* toEventIn);
-  // Removes every route equal in all four parts; answers how many.
+  // Removes every route that is the same as the one given (VrmlRoute::sameAs);
+  // answers how many.
   int removeRoute(const VrmlNode* fromNode, const char* fromEventOut, const VrmlNode* toNode,
                   const char* toEventIn);
   // Removes every route from or to the node.

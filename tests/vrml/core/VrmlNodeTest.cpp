@@ -151,13 +151,15 @@ TEST_F(NodeTest, EmitFieldChangedAndFieldValueForEventOut) {
   VrmlDefScope scope;
   Held<TestTransform> t(new TestTransform);
   Held<TestRelay> r(new TestRelay);
+  Held<TestRelay> s(new TestRelay);
   t->assignDefName("T", &scope);
   r->assignDefName("R", &scope);
+  s->assignDefName("S", &scope);
   scope.appendRoute(t.get(), "translation", r.get(), "set_fraction");
-  scope.appendRoute(t.get(), "translation_changed", r.get(), "set_fraction");
+  scope.appendRoute(t.get(), "translation_changed", s.get(), "set_fraction");
   t->translation.setValue(7, 8, 9);
   EXPECT_TRUE(t->emitFieldChanged(1.0, "translation"));
-  EXPECT_EQ(eventLog(), (Log{"R.set_fraction=7 8 9", "R.set_fraction=7 8 9"}));
+  EXPECT_EQ(eventLog(), (Log{"R.set_fraction=7 8 9", "S.set_fraction=7 8 9"}));
   EXPECT_EQ(t->fieldValueForEventOut("translation_changed"), &t->translation);
   EXPECT_EQ(t->fieldValueForEventOut("translation"), &t->translation);
   EXPECT_EQ(t->fieldValueForEventOut("touchTime"), nullptr);

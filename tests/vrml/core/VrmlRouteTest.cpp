@@ -62,13 +62,38 @@ TEST_F(RouteTest, DeliveryIsDepthFirstInRouteOrder) {
                              "C.set_fraction=0.5"}));
 }
 
-TEST_F(RouteTest, TheSameRouteTwiceDeliversTwice) {
+TEST_F(RouteTest, TheSameRouteTwiceDeliversOnce) {
   TestRelay* a = relay("A");
   TestRelay* b = relay("B");
   route(a, b);
-  route(a, b);
+  EXPECT_FALSE(scope.appendRoute(a, "value_changed", b, "set_fraction"));
   send(a);
-  EXPECT_EQ(eventLog(), (Log{"A.set_fraction=0.5", "B.set_fraction=0.5", "B.set_fraction=0.5"}));
+  EXPECT_EQ(eventLog(), (Log{"A.set_fraction=0.5", "B.set_fraction=0.5"}));
+  // Removed, it may be added again.
+  scope.removeRoute(a, "value_changed", b, "set_fraction");
+  route(a, b);
+  eventLog().clear();
+  send(a);
+  EXPECT_EQ(eventLog(), (Log{"A.set_fraction=0.5", "B.set_fraction=0.5"}));
+}
+
+TEST_F(RouteTest, AnExposedFieldsEventsAreOneRouteUnderEitherName) {
+  TestRelay* a = relay("A");
+  TestRelay* b = relay("B");
+  ASSERT_TRUE(scope.appendRoute(a, "key_changed", b, "set_key"));
+  for (auto [out, in] : {std::pair{"key", "set_key"}, {"key_changed", "key"}, {"key", "key"}}) {
+    SCOPED_TRACE(std::string(out) + " " + in);
+    EXPECT_FALSE(scope.appendRoute(a, out, b, in));
+  }
+  // Other events of the same nodes are other routes.
+  EXPECT_TRUE(scope.appendRoute(a, "key_changed", b, "set_fraction"));
+  EXPECT_TRUE(scope.appendRoute(b, "key", a, "key"));
+  EXPECT_EQ(scope.routes().size(), 3u);
+  EXPECT_EQ(scope.removeRoute(a, "key", b, "key"), 1);
+  EXPECT_EQ(scope.routes().size(), 2u);
+  // A name that is no exposed field's is taken as it stands.
+  EXPECT_TRUE(scope.appendRoute(a, "value", b, "set_fraction"));
+  EXPECT_TRUE(scope.appendRoute(a, "value_changed", b, "fraction"));
 }
 
 TEST_F(RouteTest, RoutingCyclesEndAfterOneRound) {
@@ -116,11 +141,10 @@ TEST_F(RouteTest, RemoveRouteMatchesAllFourParts) {
   TestRelay* a = relay("A");
   TestRelay* b = relay("B");
   route(a, b);
-  route(a, b);
   EXPECT_EQ(scope.removeRoute(a, "value_changed", b, "set_key"), 0);
   EXPECT_EQ(scope.removeRoute(b, "value_changed", a, "set_fraction"), 0);
-  EXPECT_EQ(scope.routes().size(), 2u);
-  EXPECT_EQ(scope.removeRoute(a, "value_changed", b, "set_fraction"), 2);
+  EXPECT_EQ(scope.routes().size(), 1u);
+  EXPECT_EQ(scope.removeRoute(a, "value_changed", b, "set_fraction"), 1);
   EXPECT_TRUE(scope.routes().empty());
   send(a);
   EXPECT_EQ(eventLog(), (Log{"A.set_fraction=0.5"}));
@@ -240,18 +264,20 @@ TEST_F(RouteTest, ARouteRemovedDuringItsOwnDeliveryIsSafe) {
 
 TEST_F(RouteTest, RoutesStayInOrderWhileManyNodesDie) {
   TestRelay* sink = relay("Sink");
-  TestRelay* last = relay("Last");
   std::vector<TestRelay*> sources;
+  TestRelay* last = nullptr;
   for (int i = 0; i < 200; ++i) {
     sources.push_back(relay(("S" + std::to_string(i)).c_str()));
     route(sources.back(), sink);
+    last = relay(("L" + std::to_string(i)).c_str());
     route(sink, last);
   }
   for (int i = 0; i < 150; ++i) drop(sources[i]);
   EXPECT_EQ(scope.routes().size(), 250u);
   eventLog().clear();
   send(sources[170]);
-  // Sink's 200 routes to Last all deliver; the dead sources' routes are gone.
+  // Sink's 200 routes to the L nodes all deliver; the dead sources' routes
+  // are gone.
   ASSERT_EQ(eventLog().size(), 2u + 200u);
   EXPECT_EQ(eventLog()[1], "Sink.set_fraction=0.5");
   const std::vector<VrmlRoute> routes = scope.routes().routes();
