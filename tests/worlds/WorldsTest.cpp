@@ -9,6 +9,12 @@
 //
 // Every world runs in a copy of this folder, so that saved files land
 // beside the originals and their relative URLs keep working.
+//
+// images/clip.mpg was made with ImageMagick and ffmpeg from eight frames of
+// a yellow bar moving across navy:
+//   for i in 0 1 2 3 4 5 6 7; do x=$((i*4));
+//     convert -size 32x32 xc:navy -fill yellow -draw "rectangle $x,0 $((x+7)),31" -strip f$i.png; done
+//   ffmpeg -framerate 25 -i f%d.png -c:v mpeg1video -g 1 -bf 0 -q:v 1 -pix_fmt yuv420p -f mpeg1video clip.mpg
 #include "../vrml/system/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,12 +246,14 @@ struct Read {
 struct World {
   const char* name;               // the file NAME.wrl
   std::vector<double> times;      // world times set in turn, each followed by a poll
-  const char* drive;              // host statements after the times (the world is w)
+  const char* drive;              // host statements after the first time (the world is w)
   std::vector<Read> reads;        // read after the drive, in the original only
   std::vector<Read> kept;         // read after the drive, and again after the reload
   std::vector<const char*> warnings;  // each warning the run gives must hold one of these
   // Variables the drive prints, and their values.
   std::vector<std::pair<const char*, const char*>> shown = {};
+  // Whether the view at the last time differs from the view at the first.
+  bool moves = false;
 };
 
 const World kWorlds[] = {
@@ -267,18 +275,24 @@ const World kWorlds[] = {
       {"SunMat", "emissiveColor", "single 1x3 [1 0.6576389 0.15]"},
       {"CometBody", "translation", "single 1x3 [0 1 -6]"},
       {"Clouds", "transparency", "single 1x1 [0.53333336]"}},
-     {}},
+     {},
+     {},
+     true},
     {"protos",
-     {0, 1},
-     "lmqfunc('LMX3SetField', w, {'FrontDoor', 'Lamp1', 'Logic'}, {'set_open', 'set_level', 'frontPressed'}, "
-     "{true, 0.5, 1.5});",
+     {0, 1.6},
+     "lmqfunc('LMX3SetField', w, {'FrontDoor', 'Lamp1', 'Logic', 'Fan1'}, "
+     "{'set_open', 'set_level', 'frontPressed', 'set_start'}, {true, 0.5, 1.5, 0.5});",
      {{"Lamp1", "glow_now", "single 1x3 [0.5 0.4 0.15]"}},
      {{"FrontDoor", "hinge", "single 1x4 [0 1 0 1.3]"},
       {"BackDoor", "hinge", "single 1x4 [0 1 0 1.3]"},
       {"Lamp1", "glow", "single 1x3 [0.5 0.4 0.15]"},
       {"Lamp2", "glow", "single 1x3 [0.5 0.4 0.15]"},
-      {"Gate", "stone", "single 1x3 [0.8 0.7 0.5]"}},
-     {}},
+      {"Gate", "stone", "single 1x3 [0.8 0.7 0.5]"},
+      {"Fan1", "start", "double 1x1 [0.5]"},
+      {"Statue", "translation", "single 1x3 [0 0.5 0]"}},
+     {},
+     {},
+     true},
     {"terrain", {0}, "", {}, {{"Grid", "xDimension", "int32 1x1 [65]"}, {"Grid", "creaseAngle", "single 1x1 [1.2]"}}, {}},
     {"model", {0}, "", {}, {{"RingFaces", "colorPerVertex", "logical 1x1 [0]"}, {"RingFaces", "solid", "logical 1x1 [1]"}}, {}},
     {"extrusions", {0}, "", {}, {{"Vase", "translation", "single 1x3 [3 -1.5 0]"}}, {}},
@@ -303,30 +317,42 @@ const World kWorlds[] = {
       {"Level", "level", "single 1x1 [0.75]"},
       {"Turner", "angle", "single 1x1 [0.5]"},
       {"Gauge", "degrees", "char 1x2 '86'"},
-      {"Kinds", "report", "char 1x14 'bcfinorstvwMNT'"}},
+      {"Kinds", "report", "char 1x14 'bcfinorstvwMNT'"},
+      {"Wiring", "world", "char 1x13 'LMVRML 0.10.0'"}},
      {{"CountText", "string", "cell 1x1 {char 1x9 '3 presses'}"},
       {"ButtonMat", "diffuseColor", "single 1x3 [0.8 0.1 0.1]"},
       {"Knob", "translation", "single 1x3 [0.75 0 0]"},
       {"KnobMat", "emissiveColor", "single 1x3 [0.75 0.75 0]"},
       {"Ball", "rotation", "single 1x4 [1 0 0 0.5]"},
       {"Pointer", "rotation", "single 1x4 [1 0 0 0.5]"},
-      {"Dial", "rotation", "single 1x4 [0 1 0 1.5]"}},
+      {"Dial", "rotation", "single 1x4 [0 1 0 1.5]"},
+      {"GlassMat", "transparency", "single 1x1 [0.75]"}},
      {}},
     {"choices",
-     {0, 4.5},
-     "",
+     {0, 2, 4.5},
+     "lmqfunc('LMX3SetField', w, {'GateClock', 'GateClock'}, {'set_startTime', 'set_stopTime'}, {0.5, 2.5});",
      {},
      {{"Look", "whichChoice", "int32 1x1 [1]"},
       {"Hidden", "whichChoice", "int32 1x1 [-1]"},
-      {"Bench", "collide", "logical 1x1 [1]"}},
-     {}},
+      {"Bench", "collide", "logical 1x1 [1]"},
+      {"GateLeaf", "rotation", "single 1x4 [0 1 0 4.7831855]"}},
+     {},
+     {},
+     true},
     {"village",
-     {0},
+     {0, 1},
      "",
      {},
      {{"House1", "translation", "single 1x3 [-4 0 0]"}, {"HouseInline", "url", "cell 1x1 {char 1x15 'parts/house.wrl'}"}},
-     {"Could not load Inline URL: parts/no-such-tree.wrl: Can't open file for reading"}},
-    {"textures", {0}, "", {}, {{"Brick", "url", "cell 1x1 {char 1x16 'images/brick.png'}"}}, {}},
+     {"Could not load Inline URL: parts/no-such-tree.wrl: Can't open file for reading"},
+     {},
+     true},
+    {"textures",
+     {0, 0.3},
+     "",
+     {},
+     {{"Brick", "url", "cell 1x1 {char 1x16 'images/brick.png'}"}, {"Film", "duration", "double 1x1 [9]"}},
+     {}},
     {"lexical",
      {0, 1},
      "",
@@ -336,13 +362,19 @@ const World kWorlds[] = {
       {"Picker", "whichChoice", "int32 1x1 [1]"},
       {"Chosen", "translation", "single 1x3 [0 -3.25 0]"},
       {"a|b~c", "rotation", "single 1x4 [0 1 0 0.7853975]"}},
-     {}},
+     {},
+     {},
+     true},
     {"exporter",
      {0, 2},
      "",
      {},
-     {{"Bird01", "translation", "single 1x3 [2 3 1]"}, {"Flag01-MAT", "diffuseColor", "single 1x3 [0.8 0.1 0.1]"}},
-     {}},
+     {{"Bird01", "translation", "single 1x3 [2 3 1]"},
+      {"Flag01-MAT", "diffuseColor", "single 1x3 [0.8 0.1 0.1]"},
+      {"Camera01", "position", "single 1x3 [2.48 1.9 7.9]"}},
+     {},
+     {},
+     true},
 };
 
 // Names the world in test output.
@@ -383,10 +415,11 @@ std::string programFor(const World& world) {
   p << "w = lmqfunc('LMX3LoadScene', '" << name << ".wrl');\n"
     << "lmqfunc('LMX3SceneOpen', w);\n"
     << showStatements();
-  for (double t : world.times)
-    p << "lmqfunc('SetSceneProperty', w, 'Time', " << t << ");\nlmqfunc('DrawNow');\n";
-  p << world.drive << "\n"
-    << captureStatements(name, 1)
+  for (std::size_t i = 0; i < world.times.size(); ++i) {
+    p << "lmqfunc('SetSceneProperty', w, 'Time', " << world.times[i] << ");\nlmqfunc('DrawNow');\n";
+    if (i == 0) p << captureStatements(name, 0) << world.drive << "\nlmqfunc('DrawNow');\n";
+  }
+  p << captureStatements(name, 1)
     << "names1 = lmqfunc('ListSceneNodes', w)\n"
     << readStatements(world, "a", true)
     << "lmqfunc('SaveScene', w, '" << name << ".saved1.wrl');\n"
@@ -442,6 +475,10 @@ TEST_P(Worlds, RunEndToEnd) {
 
   const Frame first = frameOf(out, "size1", copy.file(name + ".frame1"));
   expectShowsSomething(first);
+  const Frame start = frameOf(out, "size0", copy.file(name + ".frame0"));
+  if (world.moves) {
+    EXPECT_NE(differingPixels(start, first), "") << "nothing moved";
+  }
   const Frame again = frameOf(out, "size2", copy.file(name + ".frame2"));
   EXPECT_EQ(again.width, first.width);
   EXPECT_EQ(again.height, first.height);
