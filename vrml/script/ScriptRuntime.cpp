@@ -28,6 +28,20 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef LM_ADDRESS_SANITIZER
+// The sanitizer runtime's allocator statistics.
+extern "C" std::size_t __sanitizer_get_heap_size();
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -77,9 +91,7 @@ private:
   std::atomic<bool> running_{false};
 };
 
-// The process's resident memory in bytes (0 when unknown). Element storage
-// of arrays and typed arrays lives outside the library's heap ceiling; a
-// call that grows the process this much is stopped as out of memory.
+// The process's resident memory in bytes (0 when unknown).
 std::size_t residentBytes() {
   static const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
   char text[128];
@@ -89,6 +101,29 @@ std::size_t residentBytes() {
   unsigned long size = 0, resident = 0;
   if (std::sscanf(text, "%lu %lu", &size, &resident) != 2) return 0;
   return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Resident memory that an address-checking build's allocator keeps for
+// itself: freed blocks wait in its quarantine, to catch late uses, instead
+// of going back to be used again. A script that drops what it allocates
+// grows that, not what it holds. 0 in other builds.
+std::size_t allocatorKeptBytes() {
+#ifdef LM_ADDRESS_SANITIZER
+  const std::size_t mapped = __sanitizer_get_heap_size();
+  const std::size_t live = __sanitizer_get_current_allocated_bytes();
+  return mapped > live ? mapped - live : 0;
+#else
+  return 0;
+#endif
+}
+
+// The memory the process holds, in bytes (0 when unknown). Element storage
+// of arrays and typed arrays lives outside the library's heap ceiling; a
+// call that grows it by kCallMemoryBytes is stopped as out of memory.
+std::size_t heldBytes() {
+  const std::size_t resident = residentBytes();
+  const std::size_t kept = allocatorKeptBytes();
+  return resident > kept ? resident - kept : 0;
 }
 
 struct RuntimeState {
@@ -103,8 +138,8 @@ struct RuntimeState {
   std::vector<ScriptJS*> engines;
   int callDepth = 0;
   Clock::time_point callStart;
-  // Resident memory when the running call was first interrupted (0: not yet).
-  std::size_t callResidentBase = 0;
+  // Memory held when the running call was first interrupted (0: not yet).
+  std::size_t callHeldBase = 0;
   // Set once the running outermost call was stopped for its budget: every
   // script code it still reaches (an outer script whose inner call was
   // stopped) stops too, without a second message.
@@ -143,11 +178,11 @@ bool interruptCallback(JSContext* cx) {
   RuntimeState& s = state();
   if (s.callDepth == 0) return true;
   if (s.budgetSpent) return false;
-  const std::size_t resident = residentBytes();
-  if (s.callResidentBase == 0) s.callResidentBase = resident;
+  const std::size_t held = heldBytes();
+  if (s.callHeldBase == 0) s.callHeldBase = held;
   // A call that grew the process this much is out of memory: array
   // elements and typed arrays live outside the library's heap ceiling.
-  if (resident > s.callResidentBase + ScriptRuntime::kCallMemoryBytes) {
+  if (held > s.callHeldBase + ScriptRuntime::kCallMemoryBytes) {
     s.budgetSpent = true;
     s.outOfMemory = ScriptJS::current(cx);
     return false;
@@ -269,7 +304,7 @@ ScriptRuntime::Call::Call(JSContext* cx) : cx_(cx) {
   if (s.callDepth++ > 0) return;
   s.budgetSpent = false;
   s.callStart = Clock::now();
-  s.callResidentBase = 0;
+  s.callHeldBase = 0;
   s.watchdog.setCallRunning(true);
 }
 

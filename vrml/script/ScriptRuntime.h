@@ -28,10 +28,12 @@ class VrmlField;
 //
 // Bounds every script runs under:
 //  - a heap ceiling shared by all scripts (kHeapLimitBytes), and a bound on
-//    how much one outermost call may grow the process (kCallMemoryBytes:
-//    array elements and typed arrays live outside the library's heap): a
-//    script that allocates without end fails with "out of memory" and is
-//    switched off, so the memory it held goes;
+//    how much one outermost call may grow the memory the process holds
+//    (kCallMemoryBytes: array elements and typed arrays live outside the
+//    library's heap): a script that allocates without end fails with "out
+//    of memory" and is switched off, so the memory it held goes. What the
+//    call allocated and dropped again does not count, also where an
+//    address-checking allocator keeps freed memory resident for a while;
 //  - a time budget per outermost script call (setTimeBudget, 10 seconds by
 //    default): the call fails with a script error;
 //  - a native stack quota: runaway recursion fails with "too much

@@ -240,6 +240,21 @@ TEST(ScriptEngine, AScriptThatAllocatesWithoutEndIsStoppedByTheHeapLimit) {
   EXPECT_EQ(w.field("S", "n"), "1000");
 }
 
+TEST(ScriptEngine, WhatACallAllocatesAndDropsAgainDoesNotCountAgainstTheHeapLimit) {
+  // Three times the bound in all, one array at a time; an address-checking
+  // build keeps what is freed resident for a while, and that is not the
+  // script's.
+  const std::size_t arrays = 3 * ScriptRuntime::kCallMemoryBytes / (1000000 * sizeof(double)) + 1;
+  CapturedMessages messages;
+  ScriptWorld w(scriptNode("Churn", "eventIn SFTime go eventOut SFInt32 n",
+                           "function go() { var k = 0; for (var i = 0; i < " + std::to_string(arrays) +
+                               "; i++) k += new Float64Array(1000000).fill(1)[0]; n = k; }"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  w.send("Churn", "go", VrmlSFTime(1));
+  EXPECT_EQ(w.field("Churn", "n"), std::to_string(arrays)) << joined(messages.errors);
+  EXPECT_TRUE(messages.errors.empty()) << joined(messages.errors);
+}
+
 TEST(ScriptEngine, ValuesKeptAcrossCallsSurviveACollectionAfterEveryCall) {
   ScriptRuntime::setCollectAfterEachCall(true);
   {
