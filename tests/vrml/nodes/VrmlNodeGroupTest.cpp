@@ -4,7 +4,9 @@
 #include "NodeTestSupport.h"
 
 #include "tests/viewer/core/RecordingViewer.h"
+#include "vrml/core/VrmlBuiltInTypes.h"
 #include "vrml/core/VrmlDefScope.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
 #include "vrml/nodes/geometry/VrmlNodeBox.h"
 #include "vrml/nodes/grouping/VrmlNodeCollision.h"
 #include "vrml/nodes/lights/VrmlNodeDirLight.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -148,6 +151,44 @@ TEST_F(GroupTest, AssigningChildrenByNameReplacesTheListOrIgnoresAnotherType) {
   EXPECT_TRUE(g->isChanged());
   EXPECT_TRUE(g->boundsDirty());
   EXPECT_EQ(a->addToSceneCalls, 0);  // an assignment hands nothing down
+}
+
+// A node handed to a node field at run time (a script's assignment, a route
+// into set_children) belongs to the holder's world from then on, and to its
+// coordinate frame.
+TEST_F(GroupTest, NodesGivenToANodeFieldAtRunTimeJoinTheHoldersWorldAndFrame) {
+  installNodeLibrary();
+  VrmlDefScope scope(nullptr);
+  VrmlScene world;
+  Held<VrmlNodeTransform> outer(new VrmlNodeTransform(&world));
+  const struct {
+    const char* type;
+    const char* field;
+    bool byEvent;  // through the eventIn, else by assignField
+  } kCases[] = {
+      {"Group", "children", false},       {"Group", "set_children", true},
+      {"Transform", "set_children", true}, {"Billboard", "children", true},
+      {"Switch", "set_choice", true},      {"LOD", "level", false},
+      {"Collision", "proxy", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.field);
+    VrmlNodeTypeDecl* type = VrmlDefScope::builtInTypes().lookup(c.type);
+    ASSERT_NE(type, nullptr);
+    Held<VrmlNode> holder(type->createNode(&world));
+    holder->accumTrans(outer.get());
+    Held<ProbeNode> p(new ProbeNode("p"));
+    const VrmlMFNode list = listOf({p.get()});
+    const VrmlSFNode single(p.get());
+    const VrmlField* value = std::strcmp(c.field, "proxy") == 0 ? static_cast<const VrmlField*>(&single) : &list;
+    if (c.byEvent)
+      holder->eventIn(1.0, c.field, value);
+    else
+      holder->assignField(c.field, value);
+    EXPECT_EQ(p->scene(), &world);
+    const bool ownFrame = std::strcmp(c.type, "Transform") == 0 || std::strcmp(c.type, "Billboard") == 0;
+    EXPECT_EQ(p->enclosingTransform(), ownFrame ? holder.get() : static_cast<VrmlNode*>(outer.get()));
+  }
 }
 
 // A group that would hold itself makes every walk over its children endless:

@@ -4,6 +4,7 @@
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlNode.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/nodes/base/VrmlNodeWalks.h"
 #include "vrml/fields/VrmlSFNode.h"
 
 #include <array>
@@ -144,6 +145,11 @@ bool VrmlFieldTable::assign(VrmlNode& node, const char* name, const VrmlField* v
       e.kind.accepts
           ? vrmlAssignNodeField(node, name, static_cast<VrmlSFNode&>(member), value, e.kind.accepts, e.kind.name)
           : vrmlAssignField(node, name, member, value);
+  // A node a script or a route hands over at run time belongs to the world
+  // from then on (its sensors tick, its scripts start, its textures load).
+  const VrmlFieldTypeCode type = member.typeCode();
+  if (accepted && (type == VrmlField::SFNODE || type == VrmlField::MFNODE))
+    vrmlJoinWorldIn({&member}, node.scene(), node.enclosingTransform());
   if (e.afterAssign) e.afterAssign(node, accepted);
   return true;
 }

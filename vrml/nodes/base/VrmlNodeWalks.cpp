@@ -52,6 +52,15 @@ void vrmlAccumTransIn(VrmlConstNodeFields fields, VrmlNode* transform) {
     forEachNode(field, [=](VrmlNode* n) { n->accumTrans(transform); });
 }
 
+void vrmlJoinWorldIn(VrmlConstNodeFields fields, VrmlScene* scene, VrmlNode* transform) {
+  if (!scene) return;
+  for (const VrmlField* field : fields)
+    forEachNode(field, [=](VrmlNode* n) {
+      if (n->scene() != scene) n->addToScene(scene, nullptr);
+      n->accumTrans(transform);
+    });
+}
+
 void vrmlSetOwnerProtoIn(VrmlConstNodeFields fields, VrmlNodeProto* proto) {
   for (const VrmlField* field : fields)
     forEachNode(field, [=](VrmlNode* n) { n->setOwnerProto(proto); });

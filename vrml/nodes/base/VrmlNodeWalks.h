@@ -54,6 +54,12 @@ void vrmlClearVisitedIn(VrmlConstNodeFields fields);
 void vrmlAddToSceneIn(VrmlConstNodeFields fields, VrmlScene* scene, const char* relativeUrl);
 // accumTrans on every held node.
 void vrmlAccumTransIn(VrmlConstNodeFields fields, VrmlNode* transform);
+// Brings nodes given to a field of a node in a world into that world: each
+// held node not yet in it joins it (addToScene, no relative URL of its own:
+// it reads against the world's document), and every held node takes the
+// transform (accumTrans). Without a world nothing happens: the parser's
+// nodes join when their tree does.
+void vrmlJoinWorldIn(VrmlConstNodeFields fields, VrmlScene* scene, VrmlNode* transform);
 // setOwnerProto on every held node.
 void vrmlSetOwnerProtoIn(VrmlConstNodeFields fields, VrmlNodeProto* proto);
 // Every held node replaced by its clone in the scope (the clone referenced

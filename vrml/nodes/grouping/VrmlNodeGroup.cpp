@@ -143,7 +143,21 @@ void VrmlNodeGroup::assignField(const char* name, const VrmlField* value) {
   VrmlNode::assignField(name, value);
 }
 
-void VrmlNodeGroup::fieldChanged(const char*, const VrmlField*) { markBoundsDirty(true); }
+void VrmlNodeGroup::fieldChanged(const char* name, const VrmlField*) {
+  markBoundsDirty(true);
+  // New children join the world as addChildren's do: their sensors tick,
+  // their scripts start, their Inlines load.
+  if (scene() && stripEventName(name) == "children") {
+    const VrmlMFNode list(children_);
+    VrmlNode* transform = childTransform();
+    for (int i = 0; i < list.size(); ++i) {
+      if (VrmlNode* n = list.element(i)) {
+        n->addToScene(scene(), relativeUrl_.get());
+        n->accumTrans(transform);
+      }
+    }
+  }
+}
 
 void VrmlNodeGroup::render(Viewer* viewer, VrmlRenderState state) {
   if (!viewer || !passesCull(viewer, state)) return;

@@ -46,8 +46,8 @@ const VrmlFieldTable& VrmlNodeTransform::fieldTable() {
   return table;
 }
 
-void VrmlNodeTransform::fieldChanged(const char*, const VrmlField*) {
-  markBoundsDirty(true);
+void VrmlNodeTransform::fieldChanged(const char* name, const VrmlField* value) {
+  VrmlNodeGroup::fieldChanged(name, value);
   matrixStale_ = true;
 }
 
