@@ -328,7 +328,9 @@ LM_COMMAND(cmdSetFigureProperty) {
   const FigureProperty& p = findProperty(prhs[2], &name);
   const nxArray* value = prhs[3];
   if (p.flags & kReadOnly) nuxErrMsgIdAndTxt(lm::kIdBadProp, "Property '%s' is read only.", name.c_str());
-  if ((p.flags & kText) && !nxIsChar(value))
+  // A callback text is cleared with an empty array as well as an empty text.
+  const bool clearsText = !p.set && switchOf(p) < 0 && nxIsEmpty(value);
+  if ((p.flags & kText) && !nxIsChar(value) && !clearsText)
     nuxErrMsgIdAndTxt(lm::kIdBadPropVal, "Value for '%s' must be a string value.", name.c_str());
   if ((p.flags & kScalar) && !(nxIsDouble(value) && nxGetNumberOfElements(value) == 1))
     nuxErrMsgIdAndTxt(lm::kIdBadPropVal, "Value for '%s' must be a scalar number value.", name.c_str());

@@ -116,7 +116,7 @@ lmqfunc('SetFigureProperty', f, 'CreateFigureFcn', 'disp(6)');
 lmqfunc('SetFigureProperty', f, 'StartEditorFcn', 'disp(7)');
 lmqfunc('SetFigureProperty', f, 'Record2DFcn', 'disp(8)');
 lmqfunc('SetFigureProperty', f, 'Record2DStartFcn', 'disp(9)');
-lmqfunc('SetFigureProperty', f, 'Record2DStopFcn', '');
+lmqfunc('SetFigureProperty', f, 'Record2DStopFcn', []);
 callbacks = {lmqfunc('GetFigureProperty', f, 'SimStartFcn'), lmqfunc('GetFigureProperty', f, 'SimPauseFcn'), lmqfunc('GetFigureProperty', f, 'SimContinueFcn'), lmqfunc('GetFigureProperty', f, 'SimStopFcn'), lmqfunc('GetFigureProperty', f, 'BlockParametersFcn'), lmqfunc('GetFigureProperty', f, 'CreateFigureFcn'), lmqfunc('GetFigureProperty', f, 'StartEditorFcn'), lmqfunc('GetFigureProperty', f, 'Record2DFcn'), lmqfunc('GetFigureProperty', f, 'Record2DStartFcn'), lmqfunc('GetFigureProperty', f, 'Record2DStopFcn')}
 lmqfunc('SetFigureProperty', f, 'WindowCommand', 'Raise');
 % The errors, in the order they are checked (a read with no output asks
@@ -131,7 +131,7 @@ lmqfunc('SetFigureProperty', f, 'ZoomFactor', 'big');
 lmqfunc('SetFigureProperty', f, 'ZoomFactor', [1 2]);
 lmqfunc('SetFigureProperty', f, 'Headlight', 1);
 lmqfunc('SetFigureProperty', f, 'Headlight', 'yes');
-lmqfunc('SetFigureProperty', f, 'DeleteFcn', []);
+lmqfunc('SetFigureProperty', f, 'DeleteFcn', 5);
 lmqfunc('SetFigureProperty', f, 'CameraPosition', [1 2]);
 lmqfunc('SetFigureProperty', f, 'CameraDirection', 'up');
 lmqfunc('SetFigureProperty', f, 'CameraUpVector', {1, 2, 3});
@@ -151,7 +151,7 @@ lmqfunc('SetFigureProperty', f, 'Record2D', 'maybe');
 g = lmqfunc('LMX3ViewScene', w, [700 60 200 100]);
 h = lmqfunc('LMX3ViewScene', w, [700 300 200 100]);
 lmqfunc('SetFigureProperty', f, 'DeleteFcn', 'disp(''deleted'')');
-lmqfunc('SetFigureProperty', g, 'DeleteFcn', '');
+lmqfunc('SetFigureProperty', g, 'DeleteFcn', []);
 lmqfunc('SetFigureProperty', h, 'DeleteFcn', 'nosuchfunction(1)');
 lmqfunc('LMX3SceneClose', w);
 left = lmqfunc('GetAllFigures')
