@@ -2,14 +2,17 @@
 #define LM_VRML_SYSTEM_DOC2_H
 
 #include <fstream>
+#include <memory>
+#include <streambuf>
 
 // A document the engine reads as VRML text (a world, an EXTERNPROTO or an
 // Inline file), named by a URL or a file name. A relative name is resolved
 // against another document's directory. "file" documents are read in place;
 // an "http" document is downloaded once, on the first local-name request,
 // into a temporary file that is removed with the document. No other scheme
-// is read. Names ending in ".wrz" or ".wrl.gz" are read as they are (no
-// decompression happens anywhere).
+// is read. Whatever the name, a file that holds gzip data is read
+// decompressed (worlds are often stored so, as ".wrz", ".wrl.gz" or plain
+// ".wrl"), and a UTF-8 byte-order mark before the text is skipped.
 //
 // Answers of urlDirectory, scheme and the no-argument localFileName live in
 // static buffers shared by all documents and stay valid until the next call
@@ -65,11 +68,18 @@ private:
   char* tempName_ = nullptr;  // new[]; the file is ours to remove
 };
 
-// A file stream reading a document's local file. Test it for failure: it
-// fails when the document has no local file or the file cannot be opened.
+// A file stream reading a document's local file: its text, decompressed
+// when the file holds gzip data, without a leading byte-order mark. Test it
+// for failure: it fails when the document has no local file or the file
+// cannot be opened. Damaged compressed data ends the text where it breaks,
+// with an error through activeSystem.
 class Doc2InputStream : public std::ifstream {
 public:
   explicit Doc2InputStream(Doc2& doc);
+  ~Doc2InputStream();
+
+private:
+  std::unique_ptr<std::streambuf> inflated_;
 };
 
 #endif

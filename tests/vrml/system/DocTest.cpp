@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <zlib.h>
 
 using testsupport::TempDir;
 using testing::internal::CaptureStderr;
@@ -230,6 +232,60 @@ TEST(Doc2InputStream, ReadsTheLocalFile) {
     std::getline(in, line);
     EXPECT_EQ(line, "#VRML V2.0 utf8");
   }
+}
+
+// gzip data in memory, as the gzip tool writes it.
+std::string gzipped(const std::string& text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, uLong(text.size())) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Worlds are stored compressed under any name, and editors put a
+// byte-order mark before the text: both read as the text itself.
+TEST(Doc2InputStream, CompressedFilesAndByteOrderMarksReadAsText) {
+  TempDir dir;
+  const std::string world = "#VRML V2.0 utf8\nGroup {}\n" + std::string(200000, ' ') + "Shape {}\n";
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kCases[] = {
+      {"w.wrz", gzipped(world)},
+      {"w.wrl.gz", gzipped(mark + world)},
+      {"w.wrl", gzipped(world)},
+      {"marked.wrl", mark + world},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::writeFile(dir.file(c.name), c.bytes);
+    Doc2 doc(dir.file(c.name).c_str());
+    Doc2InputStream in(doc);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), world);
+  }
+}
+
+TEST(Doc2InputStream, DamagedCompressedDataEndsTheTextWithAnError) {
+  TempDir dir;
+  const std::string whole = gzipped("#VRML V2.0 utf8\nGroup {}\n");
+  testsupport::writeFile(dir.file("cut.wrz"), whole.substr(0, whole.size() - 6));
+  Doc2 doc(dir.file("cut.wrz").c_str());
+  CaptureStderr();
+  {
+    Doc2InputStream in(doc);
+    ASSERT_TRUE(in);
+    std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(GetCapturedStderr().find("cut.wrz: damaged compressed data"), std::string::npos);
 }
 
 TEST(Doc2InputStream, FailsWithoutALocalFile) {
