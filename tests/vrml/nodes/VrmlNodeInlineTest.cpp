@@ -138,7 +138,9 @@ TEST(Inline, WhenNoUrlReadsTheWorldStillOpens) {
   CapturedMessages messages;
   OpenWorld w(dir);
   EXPECT_EQ(countContaining(messages.warnings, "Could not load Inline URL: "), 2);
-  EXPECT_TRUE(messages.warned("Could not load Inline 'missing.wrl' (relative '" + dir.file("main.wrl") + "')"));
+  // The summary is the last warning, as the text stands (no line end).
+  ASSERT_FALSE(messages.warnings.empty());
+  EXPECT_EQ(messages.warnings.back(), "Could not load Inline 'missing.wrl' (relative '" + dir.file("main.wrl") + "')");
   VrmlNodeInline* in = w.inlineNamed("IN");
   EXPECT_TRUE(in->loaded());
   EXPECT_EQ(in->children().size(), 0);

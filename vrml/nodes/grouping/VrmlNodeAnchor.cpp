@@ -63,7 +63,7 @@ void VrmlNodeAnchor::followLink() {
     // a second time.
     world->loadURL(&urls, &parameters, true);
   } catch (const VrmlLoadingError& e) {
-    activeSystem->reportWarning("Could not load Anchor URL: %s\n", e.message());
+    activeSystem->reportWarning("Could not load Anchor URL: %s", e.message());
   }
   release();
 }

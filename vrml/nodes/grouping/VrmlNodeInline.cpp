@@ -101,12 +101,12 @@ void VrmlNodeInline::load(const char* relativeUrl) {
     try {
       nodes = VrmlScene::readFile(doc, scope.get());
     } catch (const VrmlLoadingError& e) {
-      activeSystem->reportWarning("Could not load Inline URL: %s\n", e.message());
+      activeSystem->reportWarning("Could not load Inline URL: %s", e.message());
     }
   }
   if (!nodes) {
     const char* first = url_.element(0);
-    activeSystem->reportWarning("Could not load Inline '%s' (relative '%s')\n", first ? first : "",
+    activeSystem->reportWarning("Could not load Inline '%s' (relative '%s')", first ? first : "",
                                 relativeUrl ? relativeUrl : "");
     return;
   }
