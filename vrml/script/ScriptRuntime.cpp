@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,7 +45,14 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Seconds on the clock that times script calls. Every call reads it: the
+// coarse monotonic clock costs a fraction of the precise one, and its few
+// milliseconds of resolution are nothing beside a budget of seconds.
+double budgetClockSeconds() noexcept {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // Stack the library may not use, for our own frames around script calls and
 // their error paths (sanitizer builds have large frames).
@@ -137,7 +145,7 @@ struct RuntimeState {
   double timeBudget = kDefaultTimeBudget;
   std::vector<ScriptJS*> engines;
   int callDepth = 0;
-  Clock::time_point callStart;
+  double callStart = 0.0;
   // Memory held when the running call was first interrupted (0: not yet).
   std::size_t callHeldBase = 0;
   // Set once the running outermost call was stopped for its budget: every
@@ -187,7 +195,7 @@ bool interruptCallback(JSContext* cx) {
     s.outOfMemory = ScriptJS::current(cx);
     return false;
   }
-  if (s.timeBudget > 0 && std::chrono::duration<double>(Clock::now() - s.callStart).count() > s.timeBudget) {
+  if (s.timeBudget > 0 && budgetClockSeconds() - s.callStart > s.timeBudget) {
     s.budgetSpent = true;
     activeSystem->reportError("%s", "javascript: ");
     activeSystem->reportError("script stopped: it ran longer than %g seconds\n", s.timeBudget);
@@ -303,7 +311,7 @@ ScriptRuntime::Call::Call(JSContext* cx) : cx_(cx) {
   RuntimeState& s = state();
   if (s.callDepth++ > 0) return;
   s.budgetSpent = false;
-  s.callStart = Clock::now();
+  s.callStart = budgetClockSeconds();
   s.callHeldBase = 0;
   s.watchdog.setCallRunning(true);
 }
