@@ -2,9 +2,11 @@
 
 #include "vrml/media/MediaLimits.h"
 #include "vrml/media/MpegBits.h"
+#include "vrml/media/MpegSystemStream.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -340,10 +342,10 @@ void mpeg_decoder_destroy(MpegDecoder* d) {
   std::free(d);
 }
 
-unsigned char* mpeg_read_frames(FILE* file, int* width, int* height, int* components, int* frameCount,
-                                unsigned char*** frames) {
-  *frameCount = 0;
-  *frames = nullptr;
+namespace {
+
+unsigned char* readVideoFrames(FILE* file, int* width, int* height, int* components, int* frameCount,
+                               unsigned char*** frames) {
   MpegDecoder* d = mpeg_decoder_create(0, file);
   if (!d) return nullptr;
   const int w = d->mbWidth * 16;
@@ -390,4 +392,24 @@ unsigned char* mpeg_read_frames(FILE* file, int* width, int* height, int* compon
   *frameCount = count;
   *frames = table;
   return table[0];
+}
+
+}  // namespace
+
+unsigned char* mpeg_read_frames(FILE* file, int* width, int* height, int* components, int* frameCount,
+                                unsigned char*** frames) {
+  *frameCount = 0;
+  *frames = nullptr;
+  if (!mpegIsSystemStream(file)) return readVideoFrames(file, width, height, components, frameCount, frames);
+  // The video packets of a system stream, joined, are a video stream.
+  std::vector<unsigned char> video;
+  if (!mpegDemuxVideo(file, &video)) {
+    std::fputs("No MPEG video in the system stream.\n", stderr);
+    return nullptr;
+  }
+  FILE* joined = fmemopen(video.data(), video.size(), "rb");
+  if (!joined) return nullptr;
+  unsigned char* first = readVideoFrames(joined, width, height, components, frameCount, frames);
+  std::fclose(joined);
+  return first;
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 // MPEG-1 video decoder for movie textures. It reads a video elementary stream
-// (a system or program stream is refused) from an open FILE and delivers its
+// (or the video of a system stream) from an open FILE and delivers its
 // pictures in display order, converted to RGB frames at load time.
 //
 // Whole use:

@@ -346,16 +346,47 @@ TEST(MpegStream, FramesHaveTheCodedSize) {
   }
 }
 
-TEST(MpegStream, OnlyVideoElementaryStreamsAreRead) {
+// Movie files mostly hold a system stream: the video in packets, with
+// audio beside it. Its video gives the frames the bare video gives.
+TEST(MpegStream, SystemStreamsGiveTheFramesOfTheirVideo) {
   if (!haveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
-  const std::string ps = scratchDir() + "/program.mpg";
-  ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc=size=32x32:rate=25 -frames:v 3 -c:v mpeg1video -f mpeg " + ps));
-  Movie m;
-  readMovie(readFile(ps), &m);
-  EXPECT_EQ(m.first, nullptr);
-  EXPECT_EQ(m.count, 0);
-  EXPECT_EQ(m.frames, nullptr);
+  const std::string bare = scratchDir() + "/bare.m1v";
+  ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 30 -bf 2 -g 12 -c:v mpeg1video "
+                  "-f mpeg1video " + bare));
+  Movie expected;
+  readMovie(readFile(bare), &expected);
+  ASSERT_GT(expected.count, 30);
+  const struct {
+    const char* what;
+    const char* command;  // run with the output file appended
+  } kCases[] = {
+      {"system stream with audio",
+       "-f lavfi -i sine=frequency=440:duration=2 -c:v copy -c:a mp2 -shortest -f mpeg"},
+      {"system stream, small packets", "-c:v copy -packetsize 300 -f mpeg"},
+      {"program stream (MPEG-2 packs)", "-c:v copy -f vob"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string muxed = scratchDir() + "/muxed.mpg";
+    ASSERT_TRUE(run("ffmpeg -y -i " + bare + " " + c.command + " " + muxed));
+    Movie m;
+    readMovie(readFile(muxed), &m);
+    ASSERT_EQ(m.count, expected.count);
+    ASSERT_EQ(m.width, expected.width);
+    ASSERT_EQ(m.height, expected.height);
+    for (int i = 0; i < m.count; ++i)
+      EXPECT_EQ(std::memcmp(m.frames[i], expected.frames[i], size_t(m.width) * m.height * 3), 0) << "frame " << i;
+  }
+  // Packets with no video in them: no frames.
+  const std::string audio = scratchDir() + "/audio.mpg";
+  ASSERT_TRUE(run("ffmpeg -y -f lavfi -i sine=frequency=440:duration=1 -c:a mp2 -f mpeg " + audio));
+  Movie none;
+  readMovie(readFile(audio), &none);
+  EXPECT_EQ(none.first, nullptr);
+  EXPECT_EQ(none.count, 0);
+}
 
+TEST(MpegStream, NoStreamGivesNoFrames) {
   Movie empty;
   readMovie(Bytes(), &empty);
   EXPECT_EQ(empty.first, nullptr);
