@@ -1122,6 +1122,12 @@ std::unique_ptr<VrmlField> arrayToField(JSContext* cx, JS::HandleObject array, V
 
 }  // namespace
 
+const VrmlField* scriptObjectValue(JS::HandleValue v, VrmlFieldTypeCode expected) {
+  const int cls = classOfType(expected);
+  if (cls < 0 || !v.isObject() || classOfObject(&v.toObject()) != cls) return nullptr;
+  return valueOfObject(&v.toObject());
+}
+
 std::unique_ptr<VrmlField> jsvalToVrmlField(JSContext* cx, JS::HandleValue v, VrmlFieldTypeCode expected) {
   // A node field or eventOut given null holds NULL.
   if (v.isNull() && expected == VrmlField::SFNODE) return std::make_unique<VrmlSFNode>(nullptr);
@@ -1156,12 +1162,10 @@ std::unique_ptr<VrmlField> jsvalToVrmlField(JSContext* cx, JS::HandleValue v, Vr
       }
       break;
     default: {
-      const int cls = classOfType(expected);
-      if (cls < 0 || !v.isObject()) break;
-      if (const VrmlField* value = classOfObject(&v.toObject()) == cls ? valueOfObject(&v.toObject()) : nullptr)
-        return value->clone();
+      if (const VrmlField* value = scriptObjectValue(v, expected)) return value->clone();
       // The class prototype has the class's name but holds no value.
-      if (JS::GetClass(&v.toObject()) == &kPrototypeClasses[cls]) return nullptr;
+      const int cls = classOfType(expected);
+      if (cls >= 0 && v.isObject() && JS::GetClass(&v.toObject()) == &kPrototypeClasses[cls]) return nullptr;
       break;
     }
   }

@@ -89,6 +89,9 @@ bool vrmlFieldToJSVal(JSContext* cx, VrmlFieldTypeCode type, const VrmlField* fi
 // value's text. No coercion takes place (a number is no boolean, an array of
 // numbers no MFFloat).
 std::unique_ptr<VrmlField> jsvalToVrmlField(JSContext* cx, JS::HandleValue v, VrmlFieldTypeCode expected);
+// The value held by an object of the expected type's class, left with the
+// object; null for every other value (jsvalToVrmlField converts those).
+const VrmlField* scriptObjectValue(JS::HandleValue v, VrmlFieldTypeCode expected);
 
 // The bytes a value held by a script object occupies beyond the object (MF
 // elements, image pixels), as counted against the runtime's ceiling.

@@ -291,13 +291,20 @@ bool ScriptJS::eventOutSetter(JSContext* cx, JS::CallArgs& args) {
   const VrmlFieldTypeCode type = node->declaredEventOutType(name);
   if (!type) return false;
   JS::RootedValue value(cx, args.get(0));
-  const std::unique_ptr<VrmlField> field = jsvalToVrmlField(cx, value, type);
+  // An object of the eventOut's own class is stored from the value it holds;
+  // anything else is converted first.
+  std::unique_ptr<VrmlField> converted;
+  const VrmlField* field = scriptObjectValue(value, type);
+  if (!field) {
+    converted = jsvalToVrmlField(cx, value, type);
+    field = converted.get();
+  }
   if (!field) {
     activeSystem->reportError("Error: invalid type in assignment to eventOut %s\n", name);
     JS_ClearPendingException(cx);
     return false;
   }
-  node->setEventOut(name, field.get());
+  node->setEventOut(name, field);
   if (value.isObject()) bindScriptObjectToEventOut(&value.toObject(), index);
   JS::RootedObject values(cx, engine->eventOutValues_);
   if (!JS_SetElement(cx, values, uint32_t(index), value)) return false;
