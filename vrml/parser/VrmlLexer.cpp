@@ -147,22 +147,12 @@ void VrmlLexer::pushBackToken(const VrmlToken& token) {
   tokenHeld_ = true;
 }
 
-void VrmlLexer::skipByteOrderMark() {
-  started_ = true;
-  if (charHeld_ || (pos_ == end_ && !refill())) return;
-  static constexpr char kMark[] = "\xEF\xBB\xBF";
-  // A mark split across the first blocks of a stream is not looked for: a
-  // stream delivers at least its first few bytes in one piece.
-  if (end_ - pos_ >= 3 && std::memcmp(pos_, kMark, 3) == 0) pos_ += 3;
-}
-
 void VrmlLexer::nextToken(VrmlToken& token, bool skipComments) {
   if (tokenHeld_) {
     tokenHeld_ = false;
     token = heldToken_;
     return;
   }
-  if (!started_) skipByteOrderMark();
 
   int c;
   bool inBlock;  // c was taken from the block at pos_ - 1 (not held back)
@@ -386,7 +376,6 @@ const char* VrmlLexer::convertPlainNumber(const char* start, double* value) cons
 }
 
 void VrmlLexer::readNumbers(std::vector<double>& values, VrmlToken& next) {
-  if (!started_) skipByteOrderMark();
   for (;;) {
     if (!tokenHeld_) {
       skipWhiteInBlock();

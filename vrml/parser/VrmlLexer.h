@@ -168,9 +168,6 @@ public:
 
 private:
   bool refill();
-  // Steps over a UTF-8 byte order mark at the very start of the input:
-  // editors put one before the header of files they save as UTF-8.
-  void skipByteOrderMark();
   void countByte(unsigned char c) noexcept {
     if (c == '\n') {
       ++line_;
@@ -215,7 +212,6 @@ private:
 
   bool tokenHeld_ = false;
   VrmlToken heldToken_;
-  bool started_ = false;  // a token was asked for
 
   std::string url_;
 };

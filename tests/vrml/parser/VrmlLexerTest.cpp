@@ -423,28 +423,6 @@ TEST(VrmlLexer, StreamInputMatchesMemoryInput) {
   }
 }
 
-TEST(VrmlLexer, AByteOrderMarkBeforeTheHeaderIsSkipped) {
-  const std::string mark = "\xEF\xBB\xBF";
-  const std::string text = "#VRML V2.0 utf8\nDEF A Group { }\n";
-  const std::vector<Tok> plain = lexText(text);
-  EXPECT_EQ(lexText(mark + text), plain);
-  EXPECT_EQ(lexText(mark + text, false), lexText(text, false));
-  std::istringstream in(mark + text);
-  VrmlLexer streamed(in, nullptr);
-  EXPECT_EQ(lexAll(streamed), plain);
-  std::vector<double> values;
-  VrmlToken next;
-  const std::string run = mark + "1 2";
-  VrmlLexer numbers(run.data(), run.size(), nullptr);
-  numbers.readNumbers(values, next);
-  EXPECT_EQ(values, (std::vector<double>{1, 2}));
-  // Only at the very start: anywhere else the bytes are what they are.
-  for (const std::string& other : {" " + mark + text, text + mark, mark.substr(0, 2) + text}) {
-    SCOPED_TRACE(other);
-    EXPECT_NE(lexText(other), plain);
-  }
-}
-
 // What a parser sees of a run of numbers: their values, then the token that
 // ended the run, or the error.
 struct NumberRun {
