@@ -100,6 +100,9 @@ void removeFigure(Viewer* viewer) {
 }
 
 void deleteFigure(Viewer* viewer) {
+  // A figure removed meanwhile (a callback of another figure of its world
+  // removed it) is gone, or on its way: it runs nothing more.
+  if (figureRegistry().idOf(viewer) == 0) return;
   runFigureCallback(viewer, "DeleteFcn");
   removeFigure(viewer);
 }

@@ -11,9 +11,11 @@
 #include "vrml/system/Doc2.h"
 #include "vrml/system/System.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,57 @@ VrmlScene* worldById(const nxArray* a) { return worldRegistry().find(idFromArray
 // raise and handed to the host only as "%s" arguments.
 void requireOpen(const VrmlScene* world) {
   if (!world->isOpen()) nuxErrMsgIdAndTxt(lm::kIdWorldNotOpen, "%s", "World is not open.");
+}
+
+// The last close of a world deletes its figures, whose DeleteFcn callbacks
+// may ask to open or delete that same world while it is being emptied. What
+// they ask is done once the close has returned, in the order they asked.
+enum class Deferred { kOpen, kRemove };
+struct ClosingWorld {
+  uint32_t id;
+  std::vector<Deferred> asked;
+};
+std::vector<ClosingWorld> gClosing;
+
+ClosingWorld* closingWorld(uint32_t id) {
+  for (ClosingWorld& c : gClosing)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+void openWorld(VrmlScene* world) {
+  std::string failure;
+  try {
+    world->open();
+  } catch (const VrmlLoadingError& e) {
+    failure = e.message();
+  }
+  if (!failure.empty()) nuxErrMsgIdAndTxt(lm::kIdVrmlFileError, "Error reading VRML file: %s", failure.c_str());
+}
+
+void removeWorld(uint32_t id, VrmlScene* world) {
+  if (world->openCount() >= 1)
+    nuxErrMsgIdAndTxt(lm::kIdWorldIsOpen, "%s", "Cannot delete an open world.");
+  delete world;
+  worldRegistry().remove(id);
+}
+
+// Closes the world; a last close answers what its callbacks asked of the
+// world meanwhile. Nothing raises while the world closes: callbacks run
+// trapped.
+std::vector<Deferred> closeWorld(uint32_t id, VrmlScene* world) {
+  if (world->openCount() != 1 || closingWorld(id)) {
+    world->close();
+    return {};
+  }
+  gClosing.push_back({id, {}});
+  world->close();
+  // Found again: closes of other worlds, nested in the callbacks, came and
+  // went meanwhile.
+  const auto it = std::find_if(gClosing.begin(), gClosing.end(), [id](const ClosingWorld& c) { return c.id == id; });
+  std::vector<Deferred> asked = std::move(it->asked);
+  gClosing.erase(it);
+  return asked;
 }
 
 }  // namespace
@@ -41,10 +94,8 @@ LM_COMMAND(cmdRemoveScene) {
   const uint32_t id = idFromArray(prhs[1]);
   VrmlScene* world = worldRegistry().find(id);
   if (!world) return;
-  if (world->openCount() >= 1)
-    nuxErrMsgIdAndTxt(lm::kIdWorldIsOpen, "%s", "Cannot delete an open world.");
-  delete world;
-  worldRegistry().remove(id);
+  if (ClosingWorld* closing = closingWorld(id)) return closing->asked.push_back(Deferred::kRemove);
+  removeWorld(id, world);
 }
 
 LM_COMMAND(cmdSceneByFilename) {
@@ -74,18 +125,22 @@ LM_COMMAND(cmdSceneValid) {
 LM_COMMAND(cmdSceneOpen) {
   checkArguments(nlhs, nrhs, prhs, 0, "d");
   VrmlScene* world = getWorldArg(prhs[1]);
-  std::string failure;
-  try {
-    world->open();
-  } catch (const VrmlLoadingError& e) {
-    failure = e.message();
-  }
-  if (!failure.empty()) nuxErrMsgIdAndTxt(lm::kIdVrmlFileError, "Error reading VRML file: %s", failure.c_str());
+  if (ClosingWorld* closing = closingWorld(idFromArray(prhs[1]))) return closing->asked.push_back(Deferred::kOpen);
+  openWorld(world);
 }
 
 LM_COMMAND(cmdSceneClose) {
   checkArguments(nlhs, nrhs, prhs, 0, "d");
-  getWorldArg(prhs[1])->close();
+  VrmlScene* world = getWorldArg(prhs[1]);
+  const uint32_t id = idFromArray(prhs[1]);
+  for (const Deferred asked : closeWorld(id, world)) {
+    // An earlier request may have deleted it.
+    if (!(world = worldRegistry().find(id))) break;
+    if (asked == Deferred::kOpen)
+      openWorld(world);
+    else
+      removeWorld(id, world);
+  }
 }
 
 LM_COMMAND(cmdListScenes) {

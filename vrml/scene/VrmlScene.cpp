@@ -159,6 +159,9 @@ void VrmlScene::unload() {
     else
       v->attachScene(nullptr);
   }
+  // A figure made by one of those figures' callbacks must not keep
+  // pointing at what is emptied below.
+  for (Viewer* v : snapshot(viewers_)) v->attachScene(nullptr);
   viewers_.clear();
   activeViewer_ = nullptr;
   stopRecording();
