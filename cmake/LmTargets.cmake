@@ -2,6 +2,9 @@
 
 # The host preferences every test starts with (see lm_test).
 set(LM_TEST_PREFERENCES "HttpPort=0,LmPort=0")
+# The leak checker's settings for test programs in a sanitizer build (see
+# lm_test); elsewhere they are not read.
+set(LM_TEST_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-third-party.supp:print_suppressions=0:exitcode=23")
 
 # lm_library(NAME SOURCES... [DEPS targets...]): a static library of one folder,
 # built position-independent so it can go into the module.
@@ -28,12 +31,17 @@ function(lm_test name)
   # the default ones: other test runs on the machine hold theirs.
   # In a sanitizer build the leaks of the window system's libraries are not
   # ours (tests/lsan-third-party.supp) and any other leak fails the test;
-  # elsewhere the setting is not read.
+  # the suppressions used are not listed, as tests read programs' error
+  # output. Elsewhere the setting is not read.
   set(env "KALDOR_PREFERENCES=${LM_TEST_PREFERENCES}"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-third-party.supp:exitcode=23" ${ARG_ENV})
+    "LSAN_OPTIONS=${LM_TEST_LSAN_OPTIONS}" ${ARG_ENV})
+  # The programs start through `cmake -E env`, which sets these both for the
+  # tests and for the listing of them: a test's ENVIRONMENT property would
+  # keep only its first variable here (test discovery when the tests run
+  # splits the list into separate properties).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # lm_bench(NAME SOURCES... [LIBS targets...]): a Google Benchmark program.

@@ -15,7 +15,7 @@ endif()
 # the module's (see the file), and any other leak fails the test whatever
 # status it expects; elsewhere the setting is not read.
 if(NOT DEFINED ENV{LSAN_OPTIONS})
-  set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/../lsan-third-party.supp:exitcode=23")
+  set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/../lsan-third-party.supp:print_suppressions=0:exitcode=23")
 endif()
 execute_process(COMMAND ${LMHOST} ${ARGS} ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)

@@ -20,7 +20,10 @@ NumericValidator::NumericValidator(const NumericValidator& other) : wxValidator(
 
 wxObject* NumericValidator::Clone() const { return new NumericValidator(*this); }
 
-wxTextCtrl* NumericValidator::textControl() const { return wxDynamicCast(GetWindow(), wxTextCtrl); }
+// The window system's checked cast first casts its argument down to the
+// target type, which is undefined for a window of another kind (a validator
+// may be attached to any window); the language's own cast checks first.
+wxTextCtrl* NumericValidator::textControl() const { return dynamic_cast<wxTextCtrl*>(GetWindow()); }
 
 bool NumericValidator::parse(const wxString& text, double* result) {
   if (text.CmpNoCase("inf") == 0) {

@@ -158,7 +158,7 @@ TEST_F(ViewerDialogsTest, RecordingDialogStartsWithEverythingEnabledAndTheCodecH
   EXPECT_TRUE(d.vrmlFileControl()->IsEnabled());
   std::vector<std::string> labels;
   for (wxWindow* w : d.GetChildren())
-    if (auto* label = wxDynamicCast(w, wxStaticText)) labels.push_back(label->GetLabel().ToStdString());
+    if (auto* label = dynamic_cast<wxStaticText*>(w)) labels.push_back(label->GetLabel().ToStdString());
   EXPECT_EQ(labels, (std::vector<std::string>{"File:", "File:", "Compression: ", "Quality: ", "Codec: ",
                                               "Record mode:", "      Start time:", "Stop time:"}));
 
