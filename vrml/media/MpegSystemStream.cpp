@@ -1,6 +1,5 @@
 #include "vrml/media/MpegSystemStream.h"
 
-
 #include <cstdint>
 
 namespace {

@@ -27,7 +27,10 @@ VrmlNodeTypeDecl* readOne(const char* url, const Doc2* base) {
   }
   const std::string fragment = doc.fragment();
   Doc2InputStream in(doc);
-  if (!in) return nullptr;
+  if (!in) {
+    activeSystem->reportWarning("Could not read URL '%s': %s: Can't open file for reading\n", url, doc.url());
+    return nullptr;
+  }
   auto scope = std::make_unique<VrmlDefScope>(nullptr);
   try {
     VrmlMFNode nodes;

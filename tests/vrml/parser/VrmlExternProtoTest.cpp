@@ -111,6 +111,8 @@ TEST_F(ExternProtoFiles, TheFirstUrlThatGivesATypeWins) {
   EXPECT_EQ(fieldText(x, "level"), "5");
   EXPECT_STREQ(x->typeDecl()->actualUrl(), dir_.file("protos.wrl").c_str());
   // The broken file's parse error was reported with its place.
+  EXPECT_TRUE(messages.warned("Could not read URL 'missing.wrl': " + dir_.file("missing.wrl") +
+                              ": Can't open file for reading"));
   EXPECT_TRUE(messages.warned("Could not read URL 'broken.wrl': "));
   EXPECT_TRUE(messages.warned("broken.wrl, line 1: Unexpected end of file"));
   EXPECT_TRUE(messages.debugged("Trying to read EXTERNPROTO from url 'protos.wrl#Group'"));
