@@ -17,6 +17,15 @@
 //                   frames. Its counters: kept_ms, its best time per frame,
 //                   and upload_ms, that of the same frames with the faces
 //                   loaded again each time (as a changed Background is).
+//   BM_CameraMoveMemory the memory a navigating user costs: frames that
+//                   each follow a camera move (so each measures its depth
+//                   range in a selection pass) of the sphere world, /1 with
+//                   a face set of 2,601 points whose points change every
+//                   frame besides. Its counter rss_kb_per_frame is the
+//                   growth of the resident set over the frames after the
+//                   first few, per frame (the goal: 0; the software GL
+//                   driver keeps memory for every vertex a selection pass
+//                   sends it one by one).
 //
 // Needs a display (it draws into a GLX pbuffer):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/lm_render_bench
@@ -24,11 +33,14 @@
 #include "bench/common/GlBenchContext.h"
 #include "tests/viewer/opengl/GlTestSupport.h"
 
+#include "vrml/fields/VrmlMultiFloatField.h"
 #include "vrml/math/Mat4d.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -222,10 +234,69 @@ void BM_PanoramaFrame(benchmark::State& state) {
   state.counters["upload_ms"] = upload * 1e3;
 }
 
+long residentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A grid of n × n quads over n + 1 × n + 1 points, as an IndexedFaceSet
+// whose Coordinate is DEF'd "POINTS".
+std::string gridText(int n) {
+  std::ostringstream os;
+  os << "Transform { translation 0 0 1 children Shape { geometry IndexedFaceSet { coord DEF POINTS Coordinate { "
+        "point [";
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) os << ' ' << (j - n / 2.0) * 0.08 << ' ' << (i - n / 2.0) * 0.08 << " 0,";
+  os << "] } coordIndex [";
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const int a = i * (n + 1) + j;
+      os << ' ' << a << ' ' << a + 1 << ' ' << a + n + 2 << ' ' << a + n + 1 << " -1";
+    }
+  os << "] } } }\n";
+  return os.str();
+}
+
+void BM_CameraMoveMemory(benchmark::State& state) {
+  if (!ready(state)) return;
+  constexpr int kGridQuads = 50;
+  const bool animated = state.range(0) != 0;
+  TextWorld world(worldText() + (animated ? gridText(kGridQuads) : std::string()));
+  VrmlNode* points = world.node("POINTS");
+  VrmlMFVec3f moved;
+  if (points) moved = *static_cast<const VrmlMFVec3f*>(points->fieldValue("point"));
+  TestGLViewer viewer(&world.scene(), kSize, kSize);
+  int frame = 0;
+  const auto moveAndDraw = [&] {
+    // A small turn, alternating, so the view stays on the world.
+    viewer.handleKeyCommand(frame % 2 ? 'o' : 'p');
+    if (points) {
+      for (int i = 0; i < moved.size(); ++i) {
+        const float* p = moved.element(i);
+        moved.setElement(i, p[0], p[1], 0.01f * float(frame % 7));
+      }
+      points->eventIn(frame, "set_point", &moved);
+    }
+    viewer.redraw();
+    ++frame;
+  };
+  for (int i = 0; i < 3; ++i) moveAndDraw();
+  const long before = residentKb();
+  for (auto _ : state) moveAndDraw();
+  const long after = residentKb();
+  state.counters["rss_kb_per_frame"] = double(after - before) / double(state.iterations());
+  state.counters["rss_growth_kb"] = double(after - before);
+}
+
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanoramaFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraMoveMemory)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(60);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Geometry display lists: boxes, cones, cylinders, spheres, elevation grids,
 // extrusions, line sets, point sets and face sets.
 #include "viewer/opengl/ViewerOpenGL.h"
+#include "viewer/opengl/ViewerOpenGLPrimitives.h"
 
 #include "vrml/math/Vec3d.h"
 
@@ -41,7 +42,7 @@ public:
     if (started_ && mode != mode_) glMatrixMode(GL_MODELVIEW);
     mode_ = mode;
     started_ = true;
-    glBegin(mode);
+    prim::begin(mode);
   }
 
 private:
@@ -73,7 +74,7 @@ void CALLBACK tessBegin(GLenum type, void* data) {
   if (p->modes)
     p->modes->begin(type);
   else
-    glBegin(type);
+    prim::begin(type);
   if (p->faceColor) glColor3fv(p->faceColor);
   if (p->faceNormal) glNormal3fv(p->faceNormal);
 }
@@ -84,7 +85,7 @@ void CALLBACK tessVertex(void* vertex, void* data) {
   if (p->vertexColors) glColor3fv(v->color);
   if (p->vertexNormals) glNormal3fv(v->normal);
   if (p->texCoords) glTexCoord2fv(v->tex);
-  glVertex3dv(v->xyz);
+  prim::vertex3dv(v->xyz);
 }
 
 void CALLBACK tessCombine(GLdouble coords[3], void* in[4], GLfloat weight[4], void** out, void* data) {
@@ -104,7 +105,7 @@ void CALLBACK tessCombine(GLdouble coords[3], void* in[4], GLfloat weight[4], vo
   *out = &p->made.back();
 }
 
-void CALLBACK tessEnd(void*) { glEnd(); }
+void CALLBACK tessEnd(void*) { prim::end(); }
 
 // A contour the tessellator cannot use (too few points, numbers out of
 // range) draws nothing; that is all there is to do about it.
@@ -147,11 +148,11 @@ void sideStrip(PrimitiveModes& modes, GLenum mode, const float* lower, const flo
     const float s = tex[3 * k] - (i == kN ? 1.0f : 0.0f);
     normal(unit(Vec3d(lower[3 * k], slope, lower[3 * k + 2])));
     glTexCoord2f(s, 0.0f);
-    glVertex3fv(lower + 3 * k);
+    prim::vertex3fv(lower + 3 * k);
     glTexCoord2f(s, 1.0f);
-    glVertex3fv(upper + 3 * k);
+    prim::vertex3fv(upper + 3 * k);
   }
-  glEnd();
+  prim::end();
 }
 
 // A cap at height y as a fan round its centre: the ring from point 0 up
@@ -162,14 +163,14 @@ void capFan(PrimitiveModes& modes, const float* ring, float y, bool up) {
   modes.begin(GL_TRIANGLE_FAN);
   glNormal3f(0, up ? 1.0f : -1.0f, 0);
   glTexCoord2f(0.5f, 0.5f);
-  glVertex3f(0, y, 0);
+  prim::vertex3f(0, y, 0);
   double a = up ? 2.3561945 : 1.5707963;
   for (int i = 0; i <= kN; ++i, a += 0.2617994) {
     const int k = up ? (2 * kN - 1 - i) % kN : i % kN;
     glTexCoord2d((std::sin(a) + 1.0) / 2.0, 1.0 - (std::cos(a) + 1.0) / 2.0);
-    glVertex3fv(ring + 3 * k);
+    prim::vertex3fv(ring + 3 * k);
   }
-  glEnd();
+  prim::end();
 }
 
 // Keeps a run of primitives of one kind open across faces, so that the
@@ -186,7 +187,7 @@ public:
     open_ = true;
   }
   void close() {
-    if (open_) glEnd();
+    if (open_) prim::end();
     open_ = false;
   }
 
@@ -221,11 +222,13 @@ unsigned int ViewerOpenGL::beginObject() {
     list = glGenLists(1);
     if (list) glNewList(list, GL_COMPILE_AND_EXECUTE);
   }
+  prim::beginObject();
   glPushAttrib(GL_ENABLE_BIT);
   return list;
 }
 
 int ViewerOpenGL::endObject(unsigned int list) {
+  prim::endObject();
   glPopAttrib();
   glCullFace(GL_BACK);
   glShadeModel(GL_SMOOTH);
@@ -258,15 +261,15 @@ int ViewerOpenGL::makeBox(float x, float y, float z) {
   const unsigned int list = beginObject();
   const float half[3] = {x / 2, y / 2, z / 2};
   glShadeModel(GL_FLAT);
-  glBegin(GL_QUADS);
+  prim::begin(GL_QUADS);
   for (const auto& face : kFaces) {
     glNormal3fv(face.normal);
     for (int k = 0; k < 4; ++k) {
       glTexCoord2fv(kTex[k]);
-      glVertex3f(face.corners[k][0] * half[0], face.corners[k][1] * half[1], face.corners[k][2] * half[2]);
+      prim::vertex3f(face.corners[k][0] * half[0], face.corners[k][1] * half[1], face.corners[k][2] * half[2]);
     }
   }
-  glEnd();
+  prim::end();
   return endObject(list);
 }
 
@@ -302,7 +305,7 @@ int ViewerOpenGL::makeSphere(float radius) {
   tessellateSphere(radius, kN, c, tc);
   const unsigned int list = beginObject();
   for (int i = 0; i + 1 < kN; ++i) {
-    glBegin(GL_TRIANGLE_STRIP);
+    prim::begin(GL_TRIANGLE_STRIP);
     for (int j = 0; j <= kN; ++j) {
       // Closed on longitude 0 again at s = 1.
       const int k = j % kN;
@@ -310,10 +313,10 @@ int ViewerOpenGL::makeSphere(float radius) {
         const int p = row * kN + k;
         normal(unit(at(c, p)));
         glTexCoord2f(j == kN ? 1.0f : tc[3 * p], tc[3 * p + 1]);
-        glVertex3fv(c + 3 * p);
+        prim::vertex3fv(c + 3 * p);
       }
     }
-    glEnd();
+    prim::end();
   }
   return endObject(list);
 }
@@ -376,7 +379,7 @@ int ViewerOpenGL::makeElevationGrid(unsigned int mask, int xDimension, int zDime
     else
       glTexCoord2d(xDimension > 1 ? double(i) / (xDimension - 1) : 0.0,
                    zDimension > 1 ? double(row) / (zDimension - 1) : 0.0);
-    glVertex3d(i * double(xSpacing), h(i, row), row * double(zSpacing));
+    prim::vertex3d(i * double(xSpacing), h(i, row), row * double(zSpacing));
   };
 
   const unsigned int list = beginObject();
@@ -388,7 +391,7 @@ int ViewerOpenGL::makeElevationGrid(unsigned int mask, int xDimension, int zDime
   const bool perQuad = (colors && !colorPerVertex) || !normalPerVertex;
   for (int j = 0; j + 1 < zDimension; ++j) {
     if (perQuad) {
-      glBegin(GL_QUADS);
+      prim::begin(GL_QUADS);
       for (int i = 0; i + 1 < xDimension; ++i) {
         const std::int64_t q = std::int64_t(j) * (xDimension - 1) + i;
         if (colors && !colorPerVertex) glColor3fv(colors + 3 * q);
@@ -403,14 +406,14 @@ int ViewerOpenGL::makeElevationGrid(unsigned int mask, int xDimension, int zDime
         vertex(i + 1, j + 1);
         vertex(i + 1, j);
       }
-      glEnd();
+      prim::end();
     } else {
-      glBegin(GL_TRIANGLE_STRIP);
+      prim::begin(GL_TRIANGLE_STRIP);
       for (int i = 0; i < xDimension; ++i) {
         vertex(i, j);
         vertex(i, j + 1);
       }
-      glEnd();
+      prim::end();
     }
   }
   return endObject(list);
@@ -477,10 +480,10 @@ int ViewerOpenGL::makeExtrusion(unsigned int mask, int nOrientation, const float
         const int k = row * nc + i;
         normal(normals[k] * side);
         glTexCoord2fv(&t[3 * k]);
-        glVertex3fv(&p[3 * k]);
+        prim::vertex3fv(&p[3 * k]);
       }
     }
-    glEnd();
+    prim::end();
   }
 
   if (mask & (kBeginCap | kEndCap)) {
@@ -515,9 +518,9 @@ int ViewerOpenGL::makeExtrusion(unsigned int mask, int nOrientation, const float
           float st[2];
           texOf(i, st);
           glTexCoord2fv(st);
-          glVertex3fv(&p[3 * (row * nc + i)]);
+          prim::vertex3fv(&p[3 * (row * nc + i)]);
         }
-        glEnd();
+        prim::end();
       } else {
         glFrontFace(ccw == begin ? GL_CCW : GL_CW);
         TessPolygon polygon;
@@ -566,7 +569,7 @@ int ViewerOpenGL::makeLineSet(int nCoords, const float* coords, int nCoordIndex,
   for (int k = 0; k < nCoordIndex; ++k) {
     const int v = coordIndex[k];
     if (v < 0) {
-      if (open) glEnd();
+      if (open) prim::end();
       open = false;
       ++line;
       continue;
@@ -574,16 +577,16 @@ int ViewerOpenGL::makeLineSet(int nCoords, const float* coords, int nCoordIndex,
     if (!inRange(v, nCoords)) continue;
     if (!open) {
       lineColour();
-      glBegin(GL_LINE_STRIP);
+      prim::begin(GL_LINE_STRIP);
       open = true;
     }
     if (nColors > 0 && colorPerVertex) {
       const int c = nColorIndex > 0 ? colorIndex[k] : v;
       if (inRange(c, nColors)) glColor3fv(colors + 3 * c);
     }
-    glVertex3fv(coords + 3 * v);
+    prim::vertex3fv(coords + 3 * v);
   }
-  if (open) glEnd();
+  if (open) prim::end();
   return endObject(list);
 }
 
@@ -593,12 +596,12 @@ int ViewerOpenGL::makePointSet(int nCoords, const float* coords, int nColors, co
   const unsigned int list = beginObject();
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
-  glBegin(GL_POINTS);
+  prim::begin(GL_POINTS);
   for (int i = 0; i < nCoords; ++i) {
     if (i < nColors) glColor3fv(colors + 3 * i);
-    glVertex3fv(coords + 3 * i);
+    prim::vertex3fv(coords + 3 * i);
   }
-  glEnd();
+  prim::end();
   return endObject(list);
 }
 
@@ -741,7 +744,7 @@ int ViewerOpenGL::makeFaceSet(unsigned int mask, int nCoords, const float* coord
         if (perVertexColour) glColor3fv(v.color);
         if (normalPerVertex) glNormal3fv(v.normal);
         glTexCoord2fv(v.tex);
-        glVertex3dv(v.xyz);
+        prim::vertex3dv(v.xyz);
       }
       if (face.size() > 4) batch.close();
     } else {

@@ -1,5 +1,6 @@
 // Text: each line rasterised off-screen, drawn as textured quads.
 #include "viewer/opengl/ViewerOpenGL.h"
+#include "viewer/opengl/ViewerOpenGLPrimitives.h"
 
 #include "viewer/opengl/ViewerTextRaster.h"
 #include "vrml/system/System.h"
@@ -96,16 +97,16 @@ int ViewerOpenGL::makeText(int family, int style, const int* justify, float size
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
       const float right = float(cols) / ViewerTextRaster::kRowHeight;
       glColor4f(1, 1, 1, 1);
-      glBegin(GL_QUADS);
+      prim::begin(GL_QUADS);
       glTexCoord2f(0, 0);
-      glVertex3f(0, 0, 0);
+      prim::vertex3f(0, 0, 0);
       glTexCoord2f(1, 0);
-      glVertex3f(right, 0, 0);
+      prim::vertex3f(right, 0, 0);
       glTexCoord2f(1, 1);
-      glVertex3f(right, 1, 0);
+      prim::vertex3f(right, 1, 0);
       glTexCoord2f(0, 1);
-      glVertex3f(0, 1, 0);
-      glEnd();
+      prim::vertex3f(0, 1, 0);
+      prim::end();
       glTranslatef(right, 0, 0);
     }
     glPopMatrix();

@@ -133,6 +133,68 @@ TEST_F(Geometry, ListsAreKeptAndReplayedAndNoneIsMadeWhilePicking) {
   EXPECT_TRUE(glIsList(empty));
 }
 
+// The depth range (window z, 0..1) of the one hit record a selection pass
+// over draw gives; {-1, -1} when it hits nothing.
+std::array<double, 2> selectedDepths(const std::function<void()>& draw) {
+  std::vector<GLuint> buffer(4000);
+  glSelectBuffer(GLsizei(buffer.size()), buffer.data());
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  glPushName(1);
+  draw();
+  if (glRenderMode(GL_RENDER) != 1) return {-1, -1};
+  return {buffer[1] / 4294967296.0, buffer[2] / 4294967296.0};
+}
+
+TEST_F(Geometry, ASelectionPassHitsTheShapeItDrawsWithoutAListWhereItsListIsHit) {
+  // Shapes of each kind of primitive run: strips, quads, fans after strips
+  // (a cylinder), the tessellator's triangles of a concave face, lines and
+  // points, tilted so that their depths differ across them.
+  const float concave[15] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0.2f, 0, 0, 0.1f, 0.5f, 0.5f, 0.3f, -0.5f, 0.5f, 0};
+  const int outline[6] = {0, 1, 2, 3, 4, -1};
+  const int polyline[6] = {0, 1, 3, 4, -1, 0};
+  const struct {
+    const char* name;
+    std::function<int(Viewer&)> make;
+  } kMakes[] = {
+      {"sphere", [](Viewer& v) { return v.makeSphere(0.6f); }},
+      {"box", [](Viewer& v) { return v.makeBox(0.8f, 0.5f, 0.9f); }},
+      {"cylinder", [](Viewer& v) { return v.makeCylinder(0.8f, 0.4f, true, true, true); }},
+      {"concave face",
+       [&](Viewer& v) {
+         return v.makeFaceSet(Viewer::kCcw, 5, concave, 6, outline, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                              0, nullptr, 0, nullptr);
+       }},
+      {"line set",
+       [&](Viewer& v) { return v.makeLineSet(5, concave, 5, polyline, true, 0, nullptr, 0, nullptr); }},
+      {"point set", [&](Viewer& v) { return v.makePointSet(5, concave, 0, nullptr); }},
+  };
+  VrmlScene world;
+  TestGLViewer v(&world, kSize, kSize);
+  v.redraw();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(30, 1, 1, 0);
+  for (const auto& m : kMakes) {
+    SCOPED_TRACE(m.name);
+    v.setPicking(true);
+    const std::array<double, 2> drawn = selectedDepths([&] { EXPECT_EQ(m.make(v), 0); });
+    v.setPicking(false);
+    const int id = m.make(v);
+    ASSERT_GT(id, 0);
+    const std::array<double, 2> replayed = selectedDepths([&] { v.drawObject(id); });
+    v.deleteObject(id);
+    ASSERT_GE(replayed[0], 0.0);
+    EXPECT_NEAR(drawn[0], replayed[0], 1e-6);
+    EXPECT_NEAR(drawn[1], replayed[1], 1e-6);
+    // The pass leaves the client state as it found it.
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  }
+  glLoadIdentity();
+}
+
 TEST_F(Geometry, APrimitiveIsBuiltOnceAndReplayed) {
   Drawn box{[](Viewer& v) { return v.makeBox(2, 2, 2); }};
   show(box);
