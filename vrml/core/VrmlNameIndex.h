@@ -66,7 +66,7 @@ private:
       h = mix(h ^ w);
     }
     std::uint64_t w = 0;
-    for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    std::memcpy(&w, p, n);
     return mix(h ^ w);
   }
 

@@ -220,19 +220,25 @@ void VrmlNodeTypeDecl::claim(std::uint32_t& slot, std::uint32_t i) noexcept {
   if (slot == NameSlots::kNone) slot = i;
 }
 
-void VrmlNodeTypeDecl::indexField(std::uint32_t i) { claim(index_.findOrInsert(fields_[i].name()).field, i); }
+void VrmlNodeTypeDecl::claim(std::string_view name, std::uint32_t NameSlots::*member, std::uint32_t i) {
+  NameSlots& s = index_.findOrInsert(name);
+  claim(s.*member, i);
+  const VrmlFieldTypeCode t = typeAt(fields_, s.field);
+  s.exposed = t != 0 && t == eventInType(s, name) && t == eventOutType(s, name) ? t : 0;
+}
+
+void VrmlNodeTypeDecl::indexField(std::uint32_t i) { claim(fields_[i].name(), &NameSlots::field, i); }
 
 void VrmlNodeTypeDecl::indexEventIn(std::uint32_t i) {
   const std::string_view name = eventIns_[i].name();
-  claim(index_.findOrInsert(name).eventIn, i);
-  if (hasSetPrefix(name)) claim(index_.findOrInsert(name.substr(kSetLength)).setEventIn, i);
+  claim(name, &NameSlots::eventIn, i);
+  if (hasSetPrefix(name)) claim(name.substr(kSetLength), &NameSlots::setEventIn, i);
 }
 
 void VrmlNodeTypeDecl::indexEventOut(std::uint32_t i) {
   const std::string_view name = eventOuts_[i].name();
-  claim(index_.findOrInsert(name).eventOut, i);
-  if (hasChangedSuffix(name))
-    claim(index_.findOrInsert(name.substr(0, name.size() - kChangedLength)).changedEventOut, i);
+  claim(name, &NameSlots::eventOut, i);
+  if (hasChangedSuffix(name)) claim(name.substr(0, name.size() - kChangedLength), &NameSlots::changedEventOut, i);
 }
 
 void VrmlNodeTypeDecl::reindex() {
@@ -277,9 +283,7 @@ VrmlFieldTypeCode VrmlNodeTypeDecl::exposedFieldType(const char* name) const {
   if (!name) return 0;
   const std::string_view n = name;
   const NameSlots* s = index_.find(n);
-  if (!s) return 0;
-  const VrmlFieldTypeCode t = typeAt(fields_, s->field);
-  return t != 0 && t == eventInType(*s, n) && t == eventOutType(*s, n) ? t : 0;
+  return s ? s->exposed : 0;
 }
 
 const VrmlInterfaceDecl* VrmlNodeTypeDecl::findField(std::string_view name) const {

@@ -202,6 +202,9 @@ private:
     std::uint32_t eventOut = kNone;
     std::uint32_t setEventIn = kNone;       // the eventIn "set_" + name
     std::uint32_t changedEventOut = kNone;  // the eventOut name + "_changed"
+    // exposedFieldType's answer, kept up to date with the slots: every
+    // event into a node asks it.
+    VrmlFieldTypeCode exposed = 0;
   };
 
   ~VrmlNodeTypeDecl();
@@ -210,6 +213,9 @@ private:
   VrmlFieldTypeCode eventOutType(const NameSlots& s, std::string_view name) const;
   // Records declaration i of a list in the index.
   static void claim(std::uint32_t& slot, std::uint32_t i) noexcept;
+  // Claims slot member of the name's slots for declaration i, then brings
+  // their exposed type up to date.
+  void claim(std::string_view name, std::uint32_t NameSlots::*member, std::uint32_t i);
   void indexField(std::uint32_t i);
   void indexEventIn(std::uint32_t i);
   void indexEventOut(std::uint32_t i);

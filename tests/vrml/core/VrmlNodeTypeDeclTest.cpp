@@ -68,9 +68,15 @@ TEST_F(TypeDeclTest, ExposedNeedsAllThreeOfOneType) {
   t->declareEventIn("set_b", VrmlField::SFINT32);
   t->declareEventOut("b_changed", VrmlField::SFFLOAT);
   t->declareExposedField("c", VrmlField::SFFLOAT);
+  // The three parts apart and in any order: exposed once the last arrives.
+  t->declareEventOut("d_changed", VrmlField::SFTIME);
+  t->declareField("d", VrmlField::SFTIME);
+  EXPECT_EQ(t->exposedFieldType("d"), 0);
+  t->declareEventIn("set_d", VrmlField::SFTIME);
   EXPECT_EQ(t->exposedFieldType("a"), 0);
   EXPECT_EQ(t->exposedFieldType("b"), 0);
   EXPECT_EQ(t->exposedFieldType("c"), VrmlField::SFFLOAT);
+  EXPECT_EQ(t->exposedFieldType("d"), VrmlField::SFTIME);
 }
 
 TEST_F(TypeDeclTest, TheFirstDeclarationOfANameWinsInEveryForm) {
