@@ -293,11 +293,17 @@ TEST(GifReader, FrameMemoryIsCapped) {
   EXPECT_EQ(d.count, 2);
 }
 
-TEST(GifReader, BrokenFilesGiveNoImage) {
+// A 3 x 2 grey image filling its screen: what the broken files are cut from.
+Image smallImage() {
   Image im;
   im.width = 3;
   im.height = 2;
   im.indices = ramp(6);
+  return im;
+}
+
+TEST(GifReader, BrokenFilesGiveNoImage) {
+  const Image im = smallImage();
   const Bytes good = buildGif(3, 2, {im}, greyPalette);
   Bytes noTrailer = buildGif(3, 2, {im}, greyPalette, false);
   Bytes badVersion = good;
@@ -352,11 +358,7 @@ TEST(GifReader, BrokenFilesGiveNoImage) {
 
 // What the reader tells on standard error for each kind of broken file.
 TEST(GifReader, BrokenFilesAreToldApart) {
-  Image im;
-  im.width = 3;
-  im.height = 2;
-  im.indices = ramp(6);
-  const Bytes good = buildGif(3, 2, {im}, greyPalette);
+  const Bytes good = buildGif(3, 2, {smallImage()}, greyPalette);
   Bytes badVersion = good;
   badVersion[4] = '8';
   const struct {

@@ -167,6 +167,35 @@ TYPED_TEST(DocRules, LocalFileName) {
   }
 }
 
+// URLs write a blank in a file name as %20: the file with the blank is
+// read, unless one is named exactly as written.
+TYPED_TEST(DocRules, EscapedNamesFindTheirFiles) {
+  TempDir dir;
+  testsupport::writeFile(dir.file("my wood.png"), "w");
+  testsupport::writeFile(dir.file("100%25.png"), "p");
+  testsupport::writeFile(dir.file("100%.png"), "q");
+  const struct {
+    const char* url;
+    const char* file;  // null: no file of that name
+  } kCases[] = {
+      {"my%20wood.png", "my wood.png"},
+      {"my wood.png", "my wood.png"},
+      {"100%25.png", "100%25.png"},
+      {"my%20oak.png", nullptr},
+      {"my%00wood.png", nullptr},
+      {"my%2", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    const std::string world = dir.file("world.wrl");
+    const TypeParam base(world.c_str(), static_cast<const TypeParam*>(nullptr));
+    TypeParam doc(c.url, &base);
+    char buffer[1024];
+    ASSERT_TRUE(doc.localFileName(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), c.file ? dir.file(c.file) : dir.file(c.url));
+  }
+}
+
 TYPED_TEST(DocRules, NameThatDoesNotFitIsNoName) {
   TypeParam doc("/tmp/a.wrl", static_cast<const TypeParam*>(nullptr));
   char buffer[16] = "junk";
