@@ -399,6 +399,14 @@ const World kWorlds[] = {
      {},
      {{"title", "char 1x27 'Das Tal \u2013 ein Spaziergang'"}},
      true},
+    {"ride",
+     {0, 1, 2},
+     "",
+     {},
+     {{"Carousel", "rotation", "single 1x4 [0 1 0 1.0472]"}, {"Seat", "description", "char 1x15 'On the carousel'"}},
+     {},
+     {},
+     true},
 };
 
 // Names the world in test output.
