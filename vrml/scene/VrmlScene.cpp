@@ -153,12 +153,18 @@ void VrmlScene::close() {
 void VrmlScene::unload() {
   // The figures go first: they hold plain pointers to the world and its
   // nodes. The host owns them; without its hook they are only detached.
-  for (Viewer* v : snapshot(viewers_)) {
+  std::vector<Viewer*> pending = snapshot(viewers_);
+  std::vector<Viewer*>* const enclosing = unloadingViewers_;
+  unloadingViewers_ = &pending;
+  while (!pending.empty()) {
+    Viewer* v = pending.front();
+    pending.erase(pending.begin());
     if (gFigureDeleter)
       gFigureDeleter(v);
     else
       v->attachScene(nullptr);
   }
+  unloadingViewers_ = enclosing;
   // A figure made by one of those figures' callbacks must not keep
   // pointing at what is emptied below.
   for (Viewer* v : snapshot(viewers_)) v->attachScene(nullptr);
@@ -646,6 +652,9 @@ void VrmlScene::detachViewer(Viewer* viewer) {
       setActiveViewer(other);
   }
   viewers_.remove(viewer);
+  if (unloadingViewers_)
+    unloadingViewers_->erase(std::remove(unloadingViewers_->begin(), unloadingViewers_->end(), viewer),
+                             unloadingViewers_->end());
   if (activeViewer_ == viewer) activeViewer_ = nullptr;
   if (viewers_.empty()) setViewerObjectsExist(false);
 }

@@ -442,6 +442,10 @@ private:
   std::list<VrmlNodeLight*> scopedLights_;
   VrmlTickList scripts_, timeSensors_, audioClips_, movieTextures_;
   std::list<Viewer*> viewers_;
+  // While unload deletes the figures: those still to go. A figure that
+  // leaves meanwhile (a callback deleted it) leaves this list too, so a
+  // figure made later at its address is not taken for it.
+  std::vector<Viewer*>* unloadingViewers_ = nullptr;
   VrmlBindStack stacks_[kVrmlBindableKinds];
 
   std::unique_ptr<Doc2> worldDoc_;
