@@ -147,7 +147,8 @@ void VrmlNodeGroup::fieldChanged(const char* name, const VrmlField*) {
   markBoundsDirty(true);
   // New children join the world as addChildren's do: their sensors tick,
   // their scripts start, their Inlines load.
-  if (scene() && stripEventName(name) == "children") {
+  // (The cheap test first: transforms take a stream of translation events.)
+  if (scene() && name && std::strstr(name, "children") && stripEventName(name) == "children") {
     const VrmlMFNode list(children_);
     VrmlNode* transform = childTransform();
     for (int i = 0; i < list.size(); ++i) {
