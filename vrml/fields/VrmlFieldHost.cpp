@@ -32,10 +32,13 @@ std::unique_ptr<VrmlField> imageFromDoubles(std::size_t count, const double* val
   const std::int64_t w = truncToInt64(values[0]);
   const std::int64_t h = truncToInt64(values[1]);
   const std::int64_t c = truncToInt64(values[2]);
-  if (w < 0 || h < 0 || c < 1 || c > 4 || w > INT32_MAX || h > INT32_MAX) return nullptr;
+  if (w < 0 || h < 0 || c < 0 || c > 4 || w > INT32_MAX || h > INT32_MAX) return nullptr;
   // w and h are below 2^31: the product fits 64 bits.
   const std::uint64_t pixels = std::uint64_t(w) * std::uint64_t(h);
   if (pixels != count - 3) return nullptr;
+  // No components only for no pixels: "0 0 0" is how worlds write the
+  // empty image (PixelTexture's own default).
+  if (c == 0 && pixels != 0) return nullptr;
   if (pixels * std::uint64_t(c) > VrmlSFImage::kMaxPixelBytes) return nullptr;
   std::vector<unsigned char> bytes(std::size_t(pixels * c));
   unsigned char* out = bytes.data();

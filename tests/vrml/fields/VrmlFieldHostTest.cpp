@@ -489,6 +489,8 @@ TEST(VrmlFieldFromDoublesTest, Builds) {
       {"image rgba", VrmlField::SFIMAGE, {1, 1, 4, 4294967295.0}, "1 1 4 4294967295 "},
       {"image high bits dropped", VrmlField::SFIMAGE, {1, 1, 1, 0x1FF}, "1 1 1 255 "},
       {"image empty", VrmlField::SFIMAGE, {0, 0, 1}, "0 0 1"},
+      {"image empty without components", VrmlField::SFIMAGE, {0, 0, 0}, "0 0 0"},
+      {"image of no rows without components", VrmlField::SFIMAGE, {4, 0, 0}, "4 0 0"},
       {"image short", VrmlField::SFIMAGE, {2, 1, 3, 1}, nullptr},
       {"image long", VrmlField::SFIMAGE, {1, 1, 3, 1, 2}, nullptr},
       {"image no header", VrmlField::SFIMAGE, {1, 1}, nullptr},
