@@ -190,8 +190,15 @@ ViewerWX::~ViewerWX() {
   canvas_ = nullptr;
 }
 
+ViewerWX::HandlerScope::~HandlerScope() {
+  if (--figure_.handlerDepth_ > 0 || !figure_.destroyDue_) return;
+  figure_.destroyDue_ = false;
+  figure_.Destroy();
+}
+
 void ViewerWX::dispose() {
   if (disposed_) return;
+  const HandlerScope scope(*this);
   if (record2DActive_) {
     record2DActive_ = false;
     runCallback("Record2DStopFcn");
@@ -202,7 +209,7 @@ void ViewerWX::dispose() {
   releasePanelTexture();
   Hide();
   // Not deleted here: the caller may be one of this window's own handlers.
-  Destroy();
+  destroyDue_ = true;
 }
 
 void ViewerWX::buildToolbar(const wxSize& size) {
@@ -461,6 +468,7 @@ void ViewerWX::canvasSize(int* width, int* height) const {
 
 void ViewerWX::redraw() {
   if (disposed_ || !canvas_->makeCurrent()) return;
+  const HandlerScope handler(*this);
   if (cameraChangedFlag()) updateCameraField();
   ViewerOpenGL::redraw();
   // A recording callback may draw the figure again (to capture it): that
@@ -482,6 +490,9 @@ void ViewerWX::redraw() {
       activeSystem->reportDebug("Starting recording in time %g\n", now);
       record2DActive_ = true;
       runCallback("Record2DStartFcn");
+      // The start callback may have removed the figure, which stopped
+      // the recording: no frame follows its stop.
+      if (disposed_) return;
       // The frames of one recording all have the size of the first.
       lockWindowSize();
     }
@@ -861,6 +872,7 @@ void ViewerWX::zoomBy(double factor) {
 }
 
 void ViewerWX::onCommand(wxCommandEvent& event) {
+  const HandlerScope handler(*this);
   const int item = event.GetId();
   const bool checked = event.IsChecked();
   if (item >= id::kViewpointFirst && item <= id::kViewpointLast) return goToViewpointIndex(item - id::kViewpointFirst);
@@ -958,6 +970,7 @@ void ViewerWX::onSetFocus(wxFocusEvent& event) {
 
 void ViewerWX::onClose(wxCloseEvent&) {
   if (disposed_) return;
+  const HandlerScope handler(*this);
   if (record2DActive_) {
     record2DActive_ = false;
     runCallback("Record2DStopFcn");
@@ -971,6 +984,7 @@ void ViewerWX::onClose(wxCloseEvent&) {
 void ViewerWX::onNavPanelButton(int buttonId, void* data) { static_cast<ViewerWX*>(data)->panelButton(buttonId); }
 
 void ViewerWX::panelButton(int button) {
+  const HandlerScope handler(*this);
   panelDirty_ = true;
   const double d = navigationSpeed();
   switch (button) {

@@ -116,7 +116,8 @@ public:
   // Takes the figure off the screen from anywhere, its own event handlers
   // and callbacks included: a running 2-D recording is stopped (its stop
   // callback runs), the figure detaches from its world and hides, and the
-  // window is destroyed once the window system is idle again. The figure
+  // window is destroyed once the window system is idle again after the
+  // figure's handlers that run host callbacks have returned. The figure
   // must not be used afterwards; the caller has taken it out of the
   // registry.
   void dispose();
@@ -237,6 +238,20 @@ public:
   bool panelDirty() const noexcept { return panelDirty_; }
 
 private:
+  // Held by the handlers that run host callbacks: a callback may remove the
+  // figure and run the host's poll, whose idle time would delete the window
+  // under the handler. The window's destruction waits for the last one.
+  class HandlerScope {
+  public:
+    explicit HandlerScope(ViewerWX& figure) noexcept : figure_(figure) { ++figure_.handlerDepth_; }
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+  private:
+    ViewerWX& figure_;
+  };
+
   void buildToolbar(const wxSize& size);
   void buildStatusBar();
   void buildMenuBar();
@@ -336,6 +351,8 @@ private:
   // A 2-D recording callback is running: redraws meanwhile only draw.
   bool inRecordingCallback_ = false;
   bool disposed_ = false;
+  int handlerDepth_ = 0;
+  bool destroyDue_ = false;
   // The viewpoint items of the Viewpoints menu, in order (owned by the menu).
   std::vector<wxMenuItem*> viewpointItems_;
 };

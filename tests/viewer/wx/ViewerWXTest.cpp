@@ -399,6 +399,67 @@ TEST_F(ViewerWXTest, TwoDimensionalRecordingRunsItsCallbacksFromTheRedraws) {
   EXPECT_TRUE(host.calls.empty());
 }
 
+// A host whose callbacks remove the figure they run for and then run the
+// poll, whose idle time deletes windows that asked to go, as a host
+// program's callback can.
+class RemovingHost : public ViewerWXHost {
+public:
+  void runFigureCallback(ViewerWX& f, const char* property) override {
+    calls.push_back(property);
+    remove(f);
+  }
+  void showHelp(const char* topic) override {
+    calls.push_back(topic);
+    if (figure) remove(*figure);
+  }
+  void closeFigure(ViewerWX& f) override { f.dispose(); }
+  std::string resourceDirectory() const override { return "/nonexistent/"; }
+  void remove(ViewerWX& f) {
+    f.dispose();
+    pumpEvents();
+  }
+  ViewerWX* figure = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(ViewerWXTest, ACallbackThatRemovesItsFigureLeavesTheHandlerItsWindowUntilItReturns) {
+  RemovingHost host;
+  ViewerWX::setHost(&host);
+  VrmlScene* world = openWorld("");
+  const struct {
+    int item;
+    int simStatus;
+    std::vector<std::string> calls;
+  } kCases[] = {
+      {id::kSimStartPause, ViewerWX::kSimStopped, {"SimStartFcn"}},
+      {id::kSimStartPause, ViewerWX::kSimRunning, {"SimPauseFcn"}},
+      {id::kNewWindow, ViewerWX::kSimDisabled, {"CreateFigureFcn"}},
+      {id::kBrowseHelp, ViewerWX::kSimDisabled, {"lm_viewer"}},
+      // The first frame of a 2-D recording: its start callback removes the
+      // figure, which stops the recording, and no frame follows.
+      {0, ViewerWX::kSimDisabled, {"Record2DStartFcn", "Record2DStopFcn"}},
+  };
+  for (const auto& c : kCases) {
+    auto* f = new ViewerWX(world, wxPoint(0, 0), wxSize(300, 150), ViewerWX::kHostFeatures);
+    pumpEvents();
+    f->setSimulationStatus(c.simStatus);
+    host.figure = f;
+    host.calls.clear();
+    if (c.item) {
+      command(f, c.item);
+    } else {
+      f->setRecord2D(true);
+      world->startRecording();
+      f->redraw();
+      world->stopRecording();
+    }
+    EXPECT_EQ(host.calls, c.calls);
+    EXPECT_TRUE(f->disposed());
+    pumpEvents();  // deletes it now
+    EXPECT_TRUE(wxTopLevelWindows.IsEmpty());
+  }
+}
+
 TEST_F(ViewerWXTest, CallbackAndHelpCommandsGoToTheHost) {
   RecordingHost host;
   ViewerWX::setHost(&host);
