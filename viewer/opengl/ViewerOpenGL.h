@@ -322,6 +322,11 @@ private:
   void initialize();
   // The GL state every pass starts from.
   void setPassState(int width, int height);
+  // Culls and lights the faces of what is drawn next by the handedness of
+  // the modelview: a mirroring transform (a scale of -1 on one axis) turns
+  // the winding of every face round, so the faces that wind as front faces
+  // are then the inner ones. restore goes back to the state of a plain one.
+  void matchFacesToHandedness(bool restore = false);
   // Frees every light slot and switches the GL lights off; keepDirectional
   // spares the directional lights (the headlight and those of open groups).
   void freeLights(bool keepDirectional);

@@ -218,6 +218,8 @@ GLUtesselator* ViewerOpenGL::tessellator() {
 unsigned int ViewerOpenGL::beginObject() {
   GLuint list = 0;
   // A selection pass draws without keeping anything.
+  // Outside the list: the list is drawn again later, under other transforms.
+  matchFacesToHandedness();
   if (!picking_) {
     list = glGenLists(1);
     if (list) glNewList(list, GL_COMPILE_AND_EXECUTE);
@@ -230,7 +232,6 @@ unsigned int ViewerOpenGL::beginObject() {
 int ViewerOpenGL::endObject(unsigned int list) {
   prim::endObject();
   glPopAttrib();
-  glCullFace(GL_BACK);
   glShadeModel(GL_SMOOTH);
   glFrontFace(GL_CCW);
   // A TextureTransform applies to one shape: the next one sets its own.
@@ -238,6 +239,7 @@ int ViewerOpenGL::endObject(unsigned int list) {
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   if (list) glEndList();
+  matchFacesToHandedness(true);
   return int(list);
 }
 

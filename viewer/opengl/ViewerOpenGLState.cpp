@@ -470,8 +470,27 @@ void ViewerOpenGL::drawBoundingSphere(const VrmlBSphere* sphere, int cullResult)
   glPopAttrib();
 }
 
+void ViewerOpenGL::matchFacesToHandedness(bool restore) {
+  bool mirrored = false;
+  if (!restore) {
+    GLdouble m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    const double det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                       m[8] * (m[1] * m[6] - m[5] * m[2]);
+    mirrored = det < 0;
+  }
+  // The lists say which winding is a front face; under a mirror the other
+  // one faces out. Two-sided lighting would light those outer faces from
+  // behind: their normals, mirrored with them, already point out.
+  glCullFace(mirrored ? GL_FRONT : GL_BACK);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, mirrored ? 0 : 1);
+}
+
 int ViewerOpenGL::drawObject(int id) {
-  if (id > 0 && !drawKeptBackground(id)) glCallList(GLuint(id));
+  if (id <= 0 || drawKeptBackground(id)) return 0;
+  matchFacesToHandedness();
+  glCallList(GLuint(id));
+  matchFacesToHandedness(true);
   return 0;
 }
 

@@ -97,6 +97,24 @@ TEST_F(WorldDrawing, ATransparentBoxBlendsOverAnOpaqueOneInTheSecondPass) {
   }
 }
 
+TEST_F(WorldDrawing, AMirroredShapeShowsItsLitOutside) {
+  // One box drawn twice, once plain and once under the transform of the
+  // case: a mirror turns its faces' winding round.
+  const std::string box =
+      "DEF B Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } geometry Box { } }";
+  TextWorld plain(box);
+  auto v = show(plain);
+  const std::array<int, 3> lit = gl.pixel(100, 100);
+  ASSERT_GE(lit[0], 200);
+  for (const char* scale : {"-1 1 1", "1 -1 1", "1 1 -1", "-1 -1 1"}) {
+    SCOPED_TRACE(scale);
+    TextWorld world("Transform { translation 0 10 0 children " + box + " } Transform { scale " + scale +
+                    " children USE B }");
+    auto w = show(world);
+    EXPECT_TRUE(colourNear(gl.pixel(100, 100), lit, 2));
+  }
+}
+
 TEST_F(WorldDrawing, EveryPrimitiveWithTexturesTransformsAndLightsDrawsWithoutGlErrors) {
   TextWorld world(kBlueSky +
                   "DEF L PointLight { location 0 5 5 } SpotLight { location 0 0 8 cutOffAngle 0.3 } "
