@@ -51,7 +51,7 @@ struct GifState {
   unsigned char green[256];
   unsigned char blue[256];
   bool allGrey;
-  int transparent;  // -1 when none; kept for all later images of the file
+  int transparent;  // of the next image, from its graphic control extension; -1 when none
   int disposal;     // of the next image, from its graphic control extension
   int components;   // fixed by the first frame, 0 before
   bool failed;
@@ -487,7 +487,10 @@ unsigned char* readGifFile(FILE* file, int* width, int* height, int* components,
         break;
       }
     }
-    const int comps = (g.allGrey ? 1 : 3) + (g.transparent >= 0 ? 1 : 0);
+    // A transparent colour belongs to the one image its control block
+    // precedes; once a frame has alpha, all frames keep the layout.
+    const bool alpha = g.transparent >= 0 || g.components == 2 || g.components == 4;
+    const int comps = (g.allGrey ? 1 : 3) + (alpha ? 1 : 0);
     if (g.components != 0 && comps != g.components) {
       imageReaderNote("multiple colormap formats encounted at frame %d", count);
       break;
@@ -508,6 +511,8 @@ unsigned char* readGifFile(FILE* file, int* width, int* height, int* components,
         break;
       }
       imageReaderNote("empty image at frame %d, ignoring", count);
+      g.transparent = -1;
+      g.disposal = 0;
       continue;
     }
     if (totalBytes + frameBytes + 8 > mediaFrameMemoryLimit()) {
@@ -536,6 +541,7 @@ unsigned char* readGifFile(FILE* file, int* width, int* height, int* components,
       if (g.disposal == 2) clearRect(base, left, top, w, h, comps);
     }
     g.disposal = 0;
+    g.transparent = -1;
   }
   std::free(base);
 

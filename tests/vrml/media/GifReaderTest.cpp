@@ -276,6 +276,28 @@ TEST(GifReader, DisposalDecidesWhatTheNextImageIsDrawnOver) {
   }
 }
 
+// A transparent colour is the next image's alone: a later image drawn
+// without one shows that colour opaque.
+TEST(GifReader, TransparencyBelongsToOneImage) {
+  Image first;
+  first.width = 2;
+  first.height = 1;
+  first.indices = {2, 5};
+  first.transparent = 2;
+  Image second = first;
+  second.transparent = -1;
+  second.indices = {5, 2};
+  Decoded d;
+  decode(buildGif(2, 1, {first, second}, colourPalette), &d);
+  ASSERT_EQ(d.count, 2);
+  ASSERT_EQ(d.components, 4);
+  EXPECT_EQ(d.at(0, 0, 0, 3), 0);
+  EXPECT_EQ(d.at(0, 1, 0, 3), 255);
+  EXPECT_EQ(d.at(1, 0, 0, 3), 255);
+  EXPECT_EQ(d.at(1, 1, 0, 3), 255) << "index 2 drawn by the second image is opaque";
+  EXPECT_EQ(d.at(1, 1, 0, 0), colourPalette(2, 0));
+}
+
 TEST(GifReader, FrameMemoryIsCapped) {
   std::vector<Image> images(3);
   for (Image& im : images) {
