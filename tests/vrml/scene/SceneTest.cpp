@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,43 @@ TEST(Scene, NameAndVersion) {
   VrmlScene w;
   EXPECT_STREQ(w.getName(), "LMVRML");
   EXPECT_STREQ(w.getVersion(), "0.10.0");
+}
+
+// What the figure deleter of the test below does and saw.
+struct ClosingFigures {
+  VrmlScene* world = nullptr;
+  RecordingViewer* first = nullptr;
+  // The second figure lives here: the first one's deletion removes it and
+  // makes a new figure of the world in its place in memory, as the
+  // allocator may when a callback does the same.
+  alignas(RecordingViewer) unsigned char place[sizeof(RecordingViewer)];
+  RecordingViewer* made = nullptr;
+  std::vector<Viewer*> deleted;
+};
+ClosingFigures gClosing;
+
+TEST(Scene, TheLastCloseDeletesTheFiguresItHadAndNotOneACallbackMadeWhereARemovedOneWas) {
+  VrmlScene w((kData + "/small.wrl").c_str());
+  w.open();
+  gClosing.world = &w;
+  gClosing.first = new RecordingViewer(&w);
+  new (gClosing.place) RecordingViewer(&w);
+  VrmlScene::setFigureDeleter([](Viewer* v) {
+    gClosing.deleted.push_back(v);
+    if (v == gClosing.first) {
+      std::launder(reinterpret_cast<RecordingViewer*>(gClosing.place))->~RecordingViewer();
+      gClosing.made = new (gClosing.place) RecordingViewer(gClosing.world);
+    }
+    delete v;
+  });
+  w.close();
+  VrmlScene::setFigureDeleter(nullptr);
+  EXPECT_EQ(gClosing.deleted, std::vector<Viewer*>{gClosing.first});
+  ASSERT_EQ(static_cast<void*>(gClosing.made), static_cast<void*>(gClosing.place));
+  // The new figure stays, showing no world.
+  EXPECT_EQ(gClosing.made->scene(), nullptr);
+  EXPECT_TRUE(w.viewers().empty());
+  gClosing.made->~RecordingViewer();
 }
 
 TEST(Scene, OpensAreCountedAndTheLastCloseUnloads) {
