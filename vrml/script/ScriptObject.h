@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class Doc2;
 class VrmlField;
 class VrmlMFString;
 class VrmlNodeScript;
@@ -21,11 +22,16 @@ public:
   // errors and end the call; nothing is answered.
   virtual void callFunction(double timestamp, const char* functionName, int argc, const VrmlField* argv[]) = 0;
 
-  // An engine for the node from the first url entry whose first 11
-  // characters are "javascript:" or "vrmlscript:" (exactly that case; null
-  // entries skipped), running the text after the prefix; null when there is
-  // no such entry. Nothing is ever fetched.
-  static std::unique_ptr<ScriptObject> makeEngine(VrmlNodeScript* node, const VrmlMFString& urls);
+  // An engine for the node from the first usable url entry, in order (null
+  // entries skipped): one whose first 11 characters are "javascript:" or
+  // "vrmlscript:" (exactly that case) runs the text after the prefix; one
+  // that names a script file (a path ending in ".js", any letter case) runs
+  // the file's text, read against base like an Inline's file (local or
+  // downloaded). Without a base, file entries are passed over; a file that
+  // cannot be read is passed over too, and reported as a warning when no
+  // later entry gives a program. Null when no entry gives a program.
+  static std::unique_ptr<ScriptObject> makeEngine(VrmlNodeScript* node, const VrmlMFString& urls,
+                                                  const Doc2* base = nullptr);
 
 protected:
   ScriptObject() = default;

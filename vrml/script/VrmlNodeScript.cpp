@@ -7,6 +7,7 @@
 #include "vrml/nodes/base/VrmlNodeWalks.h"
 #include "vrml/scene/VrmlScene.h"
 #include "vrml/script/ScriptObject.h"
+#include "vrml/system/Doc2.h"
 #include "vrml/system/System.h"
 
 #include <cstdint>
@@ -216,7 +217,7 @@ bool VrmlNodeScript::storeChecked(ScriptInterfaceList& list, const char* name, c
 void VrmlNodeScript::assignField(const char* name, const VrmlField* value) {
   if (!name || !value) return;
   if (std::strcmp(name, "url") == 0) {
-    vrmlAssignField(*this, name, url_, value);
+    if (vrmlAssignField(*this, name, url_, value)) filesTried_ = false;
   } else if (std::strcmp(name, "directOutput") == 0) {
     vrmlAssignField(*this, name, directOutput_, value);
   } else if (std::strcmp(name, "mustEvaluate") == 0) {
@@ -245,7 +246,19 @@ void VrmlNodeScript::initialize(double timestamp) {
   if (engine_) return;
   emittedCount_ = 0;
   if (url_.size() == 0) return;
-  engine_ = ScriptObject::makeEngine(this, url_);
+  // Script files are read against the node's document once it has one, and
+  // only once: the engine is asked for again at every eventIn while there is
+  // none, and a file that did not read (or a download) must not be tried
+  // each time.
+  std::unique_ptr<Doc2> base;
+  if (!filesTried_) {
+    if (relativeUrl_.get())
+      base = std::make_unique<Doc2>(relativeUrl_.get());
+    else if (scene() && scene()->worldDoc())
+      base = std::make_unique<Doc2>(*scene()->worldDoc());
+    filesTried_ = base != nullptr;
+  }
+  engine_ = ScriptObject::makeEngine(this, url_, base.get());
   if (!engine_) return;
   const SelfHold hold(this);
   engine_->callFunction(timestamp, "initialize", 0, nullptr);

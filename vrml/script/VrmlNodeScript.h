@@ -190,6 +190,9 @@ private:
   ScriptInterfaceList eventOuts_;
   ScriptInterfaceList fields_;
   int emittedCount_ = 0;
+  // Whether url's script files were tried against a document (see
+  // initialize); cleared when url is assigned.
+  bool filesTried_ = false;
   // Set while the node's own text is written: a node that holds itself
   // through a field is written as a reference inside its own text.
   mutable bool printing_ = false;

@@ -4,6 +4,8 @@
 // heap, collections between calls).
 #include "ScriptTestSupport.h"
 
+#include "vrml/core/VrmlDefScope.h"
+#include "vrml/nodes/grouping/VrmlNodeInline.h"
 #include "vrml/script/ScriptRuntime.h"
 #include "vrml/script/VrmlScripting.h"
 
@@ -11,7 +13,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +42,43 @@ TEST(ScriptEngine, TheFirstUrlEntryWithAKnownPrefixRuns) {
     EXPECT_EQ(out.text(), c.ran);
     EXPECT_EQ(w.script("S")->engine() != nullptr, c.ran[0] != '\0');
   }
+}
+
+// A script kept in a file of its own is read against the document that
+// names it (here an inlined file in another folder); a file that does not
+// read is passed over for the next entry, and reported once when none gives
+// a program, not at every later event.
+TEST(ScriptEngine, AUrlEntryNamingAScriptFileRunsTheFileReadAgainstItsDocument) {
+  char dir[] = "/tmp/lm_script_files_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string d = dir;
+  std::ofstream(d + "/prog.js") << "print('from file'); function go(v) { print('go ' + v); }";
+  std::ofstream(d + "/inner.wrl")
+      << "#VRML V2.0 utf8\n"
+         "DEF F Script { eventIn SFFloat go url [ \"missing.js\" \"prog.js\" \"javascript:print('inline')\" ] }\n"
+         "DEF M Script { eventIn SFFloat go url \"missing.JS\" }\n";
+  {
+    CapturedStdout out;
+    CapturedMessages messages;
+    ScriptWorld w("DEF I Inline { url \"" + d + "/inner.wrl\" }");
+    ASSERT_TRUE(w.ok()) << w.error();
+    const VrmlDefScope* inner = static_cast<VrmlNodeInline*>(w.node("I"))->contentScope();
+    ASSERT_NE(inner, nullptr);
+    VrmlNode* f = inner->lookupDefNode("F");
+    VrmlNode* m = inner->lookupDefNode("M");
+    ASSERT_TRUE(f && m);
+    const VrmlSFFloat v(2);
+    f->eventIn(1, "go", &v);
+    for (int i = 0; i < 3; ++i) m->eventIn(1, "go", &v);
+    EXPECT_EQ(out.text(), "from file\ngo 2\n");
+    // Only a node left without a program warns: F's missing file had others
+    // after it.
+    EXPECT_EQ(messages.warnings, std::vector<std::string>{"Could not load Script URL: " + d + "/missing.JS"});
+    EXPECT_EQ(VrmlNodeScript::fromNode(m)->engine(), nullptr);
+  }
+  std::remove((d + "/prog.js").c_str());
+  std::remove((d + "/inner.wrl").c_str());
+  rmdir(dir);
 }
 
 TEST(ScriptEngine, PrintWritesItsArgumentsToStandardOutput) {
