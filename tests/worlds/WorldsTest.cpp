@@ -378,7 +378,7 @@ const World kWorlds[] = {
     {"workshop",
      {0, 1, 5.75},
      "lmqfunc('LMX3SetField', w, {'Post2', 'Post1'}, {'set_lampColour', 'dim'}, {[0.2 1 0.2], 0.7});",
-     {},
+     {{"Tally", "count", "int32 1x1 [3]"}},
      {{"Post2", "lampColour", "single 1x3 [0.2 1 0.2]"},
       {"Post1", "lampColour", "single 1x3 [0.8 0.8 1]"},
       {"Flip", "whichChoice", "int32 1x1 [3]"},
