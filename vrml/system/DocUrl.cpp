@@ -65,6 +65,20 @@ std::string resolve(const char* u, const char* prefix) {
   const char* rest = text.c_str() + (letters ? letters + 1 : 0);
   const bool absolute = rest[0] == '/' || (rest[0] && rest[1] == ':');
   if (text.size() >= 3 && text[0] == '.' && text[1] == '/') text.erase(0, 2);
+  if (prefix && schemeOf(prefix) == "http") {
+    // A world fetched from a server names what that server holds: "/x" is
+    // the server's root and "//host/x" another server, and no name in it
+    // reaches a local file (file:, a drive path, "-" for the standard
+    // input): those stay names on the server.
+    const std::string scheme = letters ? schemeOf(text.c_str()) : std::string();
+    if (letters && scheme != "file") return text;
+    if (!letters && text.compare(0, 2, "//") == 0) return "http:" + text;
+    if (!letters && !text.empty() && text[0] == '/') {
+      const size_t host = std::strlen(prefix) > 7 ? std::string(prefix).find('/', 7) : std::string::npos;
+      return std::string(prefix, host == std::string::npos ? std::strlen(prefix) : host) + text;
+    }
+    return prefix + text;
+  }
   if (prefix && !absolute) return prefix + text;
   return text;
 }
