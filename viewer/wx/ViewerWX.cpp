@@ -610,6 +610,9 @@ void ViewerWX::relayout() {
 }
 
 void ViewerWX::settle(const std::function<bool()>& done) {
+  // What the window system delivers meanwhile may run another figure's
+  // callback, which may remove this one.
+  const HandlerScope handler(*this);
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   for (int round = 0; round < kSettleRounds && !disposed_; ++round) {
     if (loop) loop->YieldFor(wxEVT_CATEGORY_UI);

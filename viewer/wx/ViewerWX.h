@@ -238,9 +238,10 @@ public:
   bool panelDirty() const noexcept { return panelDirty_; }
 
 private:
-  // Held by the handlers that run host callbacks: a callback may remove the
-  // figure and run the host's poll, whose idle time would delete the window
-  // under the handler. The window's destruction waits for the last one.
+  // Held by the handlers that run host callbacks, and while the window
+  // system delivers events to a relayout: a callback may remove the figure
+  // and run the host's poll, whose idle time would delete the window under
+  // the handler. The window's destruction waits for the last one.
   class HandlerScope {
   public:
     explicit HandlerScope(ViewerWX& figure) noexcept : figure_(figure) { ++figure_.handlerDepth_; }
