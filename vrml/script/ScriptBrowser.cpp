@@ -118,11 +118,7 @@ bool createVrmlFromURL(JSContext* cx, JS::CallArgs& args) {
   // Inline's file for a script inside it), else the world's.
   ScriptJS* engine = ScriptJS::current(cx);
   const VrmlNodeScript* script = engine ? engine->node() : nullptr;
-  std::unique_ptr<Doc2> base;
-  if (script && script->relativeUrl())
-    base = std::make_unique<Doc2>(script->relativeUrl());
-  else if (script && script->scene() && script->scene()->worldDoc())
-    base = std::make_unique<Doc2>(*script->scene()->worldDoc());
+  const std::unique_ptr<Doc2> base = script ? script->document() : nullptr;
   auto scope = std::make_unique<VrmlDefScope>(nullptr);
   std::unique_ptr<VrmlMFNode> nodes;
   try {

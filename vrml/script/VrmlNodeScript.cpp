@@ -252,16 +252,19 @@ void VrmlNodeScript::initialize(double timestamp) {
   // each time.
   std::unique_ptr<Doc2> base;
   if (!filesTried_) {
-    if (relativeUrl_.get())
-      base = std::make_unique<Doc2>(relativeUrl_.get());
-    else if (scene() && scene()->worldDoc())
-      base = std::make_unique<Doc2>(*scene()->worldDoc());
+    base = document();
     filesTried_ = base != nullptr;
   }
   engine_ = ScriptObject::makeEngine(this, url_, base.get());
   if (!engine_) return;
   const SelfHold hold(this);
   engine_->callFunction(timestamp, "initialize", 0, nullptr);
+}
+
+std::unique_ptr<Doc2> VrmlNodeScript::document() const {
+  if (relativeUrl_.get()) return std::make_unique<Doc2>(relativeUrl_.get());
+  if (scene() && scene()->worldDoc()) return std::make_unique<Doc2>(*scene()->worldDoc());
+  return nullptr;
 }
 
 void VrmlNodeScript::addToScene(VrmlScene* scene, const char* relativeUrl) {

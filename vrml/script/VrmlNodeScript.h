@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class Doc2;
 class ScriptObject;
 class VrmlDefScope;
 class VrmlScene;
@@ -167,6 +168,10 @@ public:
   const VrmlSFBool& mustEvaluate() const noexcept { return mustEvaluate_; }
   // The document the node was read from (null: none given).
   const char* relativeUrl() const noexcept { return relativeUrl_.get(); }
+  // What the script's relative URLs are read against: that document (an
+  // Inline's file for a script inside it), else its world's; null for
+  // neither.
+  std::unique_ptr<Doc2> document() const;
   ScriptObject* engine() const noexcept { return engine_.get(); }
   // The eventOuts sent since the last end of tick.
   int emittedCount() const noexcept { return emittedCount_; }
