@@ -74,8 +74,10 @@ std::string resolve(const char* u, const char* prefix) {
     if (letters && scheme != "file") return text;
     if (!letters && text.compare(0, 2, "//") == 0) return "http:" + text;
     if (!letters && !text.empty() && text[0] == '/') {
-      const size_t host = std::strlen(prefix) > 7 ? std::string(prefix).find('/', 7) : std::string::npos;
-      return std::string(prefix, host == std::string::npos ? std::strlen(prefix) : host) + text;
+      const std::string base(prefix);
+      const size_t authority = base.find("//");
+      const size_t path = authority == std::string::npos ? authority : base.find('/', authority + 2);
+      return base.substr(0, path) + text;
     }
     return prefix + text;
   }
