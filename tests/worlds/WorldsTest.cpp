@@ -407,6 +407,24 @@ const World kWorlds[] = {
      {},
      {},
      true},
+    {"damaged",
+     {0, 0.5},
+     "",
+     {},
+     {{"Crate", "rotation", "single 1x4 [0 1 0 0.785]"}, {"Lost", "tint", "single 1x3 [1 0 0]"}},
+     {"Couldn't read ImageTexture from URL images/crate.jpg",
+      "Could not read URL 'gone/statues.wrl#Statue'",
+      "Couldn't read EXTERNPROTO Statue",
+      "Could not load Inline URL: parts/broken.wrl, line 3",
+      "Could not load Inline 'parts/broken.wrl'",
+      // The script's error, a line at a time: the text, its position, the end.
+      "javascript: ",
+      "expected expression",
+      "engineerr): :",
+      "JS_EvaluateScript failed",
+      "unhandled eventIn Transform::Crate.set_rotaton"},
+     {},
+     true},
 };
 
 // Names the world in test output.
