@@ -287,11 +287,14 @@ void System::reportError(const char* format, ...) {
 }
 
 void System::reportWarning(const char* format, ...) {
+  char text[kBufferSize];
   va_list args;
   va_start(args, format);
-  std::fputs("Warning: ", stderr);
-  if (format) std::vfprintf(stderr, format, args);
+  vformat(text, sizeof text, format, args);
   va_end(args);
+  // Warning texts come with or without their own line end.
+  const std::size_t n = std::strlen(text);
+  std::fprintf(stderr, "Warning: %s%s", text, n > 0 && text[n - 1] == '\n' ? "" : "\n");
 }
 
 void System::reportInfo(const char* format, ...) {

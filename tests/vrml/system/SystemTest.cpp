@@ -54,8 +54,9 @@ TEST(System, ErrorAndWarningTextReachStandardError) {
   CaptureStderr();
   base.reportError("bad %s at %d\n", "node", 3);
   base.reportWarning("odd %s\n", "field");
+  base.reportWarning("Could not load %s", "x.wrl");  // a warning without its own line end gets one
   base.reportDebug("never %s\n", "shown");
-  EXPECT_EQ(GetCapturedStderr(), "bad node at 3\nWarning: odd field\n");
+  EXPECT_EQ(GetCapturedStderr(), "bad node at 3\nWarning: odd field\nWarning: Could not load x.wrl\n");
 }
 
 TEST(System, RepeatedInformationIsShownOnce) {
