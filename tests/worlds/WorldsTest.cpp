@@ -425,6 +425,14 @@ const World kWorlds[] = {
       "unhandled eventIn Transform::Crate.set_rotaton"},
      {},
      true},
+    {"generated",
+     {0, 1},
+     "lmqfunc('LMX3SetField', w, {'Maker'}, {'build'}, {0.5});",
+     {{"Maker", "count", "int32 1x1 [5]"}},
+     {{"Ring", "rotation", "single 1x4 [0 0 1 0.7854]"}},
+     {},
+     {},
+     true},
 };
 
 // Names the world in test output.
