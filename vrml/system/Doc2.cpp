@@ -41,7 +41,8 @@ protected:
       // At the true end of the data the library reports no error.
       int error = Z_OK;
       const char* why = gzerror(file_, &error);
-      if (error != Z_OK) fail(why ? why : "read error");
+      if (error != Z_OK)
+        activeSystem->reportError("%s: damaged compressed data (%s)\n", path_.c_str(), why ? why : "read error");
       return traits_type::eof();
     }
     char* start = block_;
@@ -49,7 +50,7 @@ protected:
     total_ += std::uint64_t(n);
     if (total_ > kMaxInflatedBytes) {
       ended_ = true;
-      fail("more than 1 GiB of text");
+      activeSystem->reportError("%s: compressed text longer than 1 GiB, not read further\n", path_.c_str());
       return traits_type::eof();
     }
     setg(start, start, block_ + n);
@@ -58,10 +59,6 @@ protected:
   }
 
 private:
-  void fail(const char* why) {
-    activeSystem->reportError("%s: damaged compressed data (%s)\n", path_.c_str(), why);
-  }
-
   static constexpr int kBlockBytes = 64 * 1024;
   std::string path_;
   gzFile file_;
