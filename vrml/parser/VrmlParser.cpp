@@ -75,28 +75,23 @@ struct ValueList {
   int column = 0;
 };
 
-// The DEF names of one scope as this parse sees them. A USE or ROUTE names
-// the closest node defined before it under that name, so a name defined
-// again stands for the new node from there on; names the scope held before
-// the parse answer as the scope does. Every node stays listed in the scope
-// under its name (lookups there answer the first). It holds a reference on
-// every node the scope names, so that none of them can die while the parse
-// may still USE it.
+// The DEF names of one scope as this parse sees them: the scope's own (the
+// first node under a name). It holds a reference on every node the scope
+// names, so that none of them can die while the parse may still USE it.
 struct Names {
   explicit Names(VrmlDefScope* s) : scope(s) {
     for (VrmlNode* n : scope->defNodes()) held.emplace_back(n);
   }
   VrmlDefScope* scope;
   std::vector<NodeRef> held;
-  std::unordered_map<std::string, VrmlNode*> latest;
 
-  VrmlNode* find(const std::string& name) const {
-    const auto it = latest.find(name);
-    return it != latest.end() ? it->second : scope->lookupDefNode(name.c_str());
-  }
-  void add(const std::string& name, VrmlNode* node) {
+  VrmlNode* find(const std::string& name) const { return scope->lookupDefNode(name.c_str()); }
+  // False when the name is taken (the first node keeps it); the caller
+  // then names the node in the scope.
+  bool add(const std::string& name, VrmlNode* node) {
+    if (find(name)) return false;
     held.emplace_back(node);
-    latest[name] = node;
+    return true;
   }
 };
 
@@ -314,8 +309,10 @@ NodeRef VrmlParser::Impl::parseNode(const Context& c, const std::string& typeNam
   NodeRef node(type->createNode(nullptr));
   if (!node.get()) fail(at, "Cannot create a node of type \"%.64s\"", typeName.c_str());
   // Named before the body is read, so that ROUTEs inside it can name it.
-  if (defName) c.names->add(*defName, node.get());
-  node.get()->assignDefName(defName ? defName->c_str() : nullptr, c.scope);
+  if (defName && c.names->add(*defName, node.get()))
+    node.get()->assignDefName(defName->c_str(), c.scope);
+  else
+    node.get()->assignDefName(nullptr, c.scope);
   // Recorded before the body, so that the IS lines in it know their PROTO.
   node.get()->setProtoDefinition(c.proto);
   parseNodeBody(c, node.get());

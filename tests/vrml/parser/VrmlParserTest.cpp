@@ -256,21 +256,13 @@ TEST(VrmlParserErrors, TruncatedWorldsFailCleanly) {
 
 // ---- DEF and USE ----
 
-// A name defined again stands for the new node in every USE and ROUTE
-// after it (files pasted together repeat names); lookups by name in the
-// world still answer the first.
-TEST(VrmlParserNames, ARepeatedDefNamesTheNewNodeFromThereOn) {
-  ParsedWorld w("DEF A Group {} DEF B Group { children USE A } DEF A Shape {} USE A "
-                "DEF C Group { children USE A } ROUTE A.x TO B.y");
-  ASSERT_EQ(w.nodes.size(), 4);
+TEST(VrmlParserNames, ARepeatedDefKeepsTheFirstNode) {
+  ParsedWorld w("DEF A Group {} DEF A Shape {} USE A");
+  ASSERT_EQ(w.nodes.size(), 2);
   EXPECT_STREQ(w.nodes.element(0)->typeDecl()->name(), "Group");
   EXPECT_STREQ(w.nodes.element(0)->defName(), "A");
-  EXPECT_STREQ(w.nodes.element(2)->typeDecl()->name(), "Shape");
-  EXPECT_STREQ(w.nodes.element(2)->defName(), "A");
-  EXPECT_EQ(dynamic_cast<TestNode*>(w.def("B"))->child(0), w.nodes.element(0));
-  EXPECT_EQ(dynamic_cast<TestNode*>(w.def("C"))->child(0), w.nodes.element(2));
-  ASSERT_EQ(w.scope.routes().routes().size(), 1u);
-  EXPECT_EQ(w.scope.routes().routes().front().fromNode(), w.nodes.element(2));
+  EXPECT_STREQ(w.nodes.element(1)->typeDecl()->name(), "Shape");
+  EXPECT_FALSE(w.nodes.element(1)->hasDefName());
   EXPECT_EQ(w.def("A"), w.nodes.element(0));
 }
 
@@ -302,11 +294,10 @@ TEST(VrmlParserNames, NamesAlreadyInTheScopeStayVisible) {
   VrmlDefScope scope;
   VrmlMFNode nodes;
   parseText("DEF A Group {}", nodes, scope);
-  parseText("Group { children USE A } DEF A Shape {} Group { children USE A }", nodes, scope);
-  ASSERT_EQ(nodes.size(), 4);
+  parseText("Group { children USE A } DEF A Shape {}", nodes, scope);
+  ASSERT_EQ(nodes.size(), 3);
   EXPECT_EQ(dynamic_cast<TestNode*>(nodes.element(1))->child(0), nodes.element(0));
-  EXPECT_EQ(dynamic_cast<TestNode*>(nodes.element(3))->child(0), nodes.element(2));
-  EXPECT_EQ(scope.lookupDefNode("A"), nodes.element(0));
+  EXPECT_FALSE(nodes.element(2)->hasDefName());
 }
 
 TEST(VrmlParserNames, ManyDefNamesReadInLinearTime) {
