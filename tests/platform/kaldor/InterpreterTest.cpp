@@ -425,7 +425,9 @@ TEST_F(KaldorLanguage, PauseDispatchesEventsAsModuleCode) {
     if (rounds == 2) nuxErrMsgIdAndTxt("T:timer", "timer failed");
     return rounds < 5;
   });
-  EXPECT_TRUE(interpreter.run("pause(0.02)"));
+  // Long enough for the five busy rounds to end inside the pause however
+  // loaded the machine is (20 ms was not): the sixth finds nothing to do.
+  EXPECT_TRUE(interpreter.run("pause(0.3)"));
   EXPECT_GE(rounds, 6);
   EXPECT_EQ(gOutput, "error(T:timer): timer failed\n");
 }
