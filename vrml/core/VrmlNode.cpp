@@ -508,14 +508,30 @@ std::string VrmlNode::stripEventName(const char* name) {
 
 // ---- Copies ----
 
+namespace {
+VrmlNode::ClonePass* gClonePass = nullptr;
+}  // namespace
+
+VrmlNode::ClonePass::ClonePass() : enclosing_(gClonePass) { gClonePass = this; }
+
+VrmlNode::ClonePass::~ClonePass() {
+  gClonePass = enclosing_;
+  for (auto& c : copies_) c.second->release();
+}
+
 VrmlNode* VrmlNode::cloneIntoScope(VrmlDefScope* scope) {
+  if (gClonePass) {
+    const auto it = gClonePass->copies_.find(this);
+    if (it != gClonePass->copies_.end()) return it->second;
+  }
   if (visited_ && hasDefName() && scope) {
     if (VrmlNode* copy = scope->lookupDefNode(defName())) return copy;
   }
-  // A visited node whose copy cannot be found by name (unnamed, or no scope)
-  // is copied again: the copy loses the sharing, not the node.
+  // A visited node whose copy cannot be found (unnamed, or no scope, outside
+  // a clone pass) is copied again: the copy loses the sharing, not the node.
   VrmlNode* copy = copyNode();
   if (!copy) return nullptr;
+  if (gClonePass) gClonePass->copies_.emplace(this, copy->retain());
   if (hasDefName()) copy->assignDefName(defName(), scope);
   visited_ = true;
   copy->copyChildNodes(scope);

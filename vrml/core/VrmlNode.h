@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Mat4d;
@@ -207,6 +208,22 @@ public:
   // The caller clears the visited marks afterwards.
   VrmlNode* cloneIntoScope(VrmlDefScope* scope);
   bool isVisited() const noexcept { return visited_; }
+  // While one lives, cloneIntoScope answers every node it copied once with
+  // that one copy, named or not: a PROTO default that two IS lines of a body
+  // share stays one node in each instance. It holds a reference on each copy
+  // until it goes (a copy nothing else kept goes with it).
+  class ClonePass {
+  public:
+    ClonePass();
+    ~ClonePass();
+    ClonePass(const ClonePass&) = delete;
+    ClonePass& operator=(const ClonePass&) = delete;
+
+  private:
+    friend class VrmlNode;
+    std::unordered_map<const VrmlNode*, VrmlNode*> copies_;
+    ClonePass* enclosing_;
+  };
 
   // ---- Change propagation ----
 

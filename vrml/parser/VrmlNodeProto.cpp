@@ -216,14 +216,17 @@ void VrmlNodeProto::buildInstance() {
   for (int i = 0; i < n; ++i)
     if (VrmlNode* b = body->element(i)) b->clearVisited();
   std::vector<VrmlNode*> clones;
-  std::unordered_map<const VrmlNode*, bool> cloned;
-  clones.reserve(std::size_t(n));
-  for (int i = 0; i < n; ++i) {
-    VrmlNode* b = body->element(i);
-    VrmlNode* c = b ? b->cloneIntoScope(scope_.get()) : nullptr;
-    if (c && cloned.emplace(c, true).second) clones.push_back(c);
+  {
+    const ClonePass pass;
+    std::unordered_map<const VrmlNode*, bool> cloned;
+    clones.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+      VrmlNode* b = body->element(i);
+      VrmlNode* c = b ? b->cloneIntoScope(scope_.get()) : nullptr;
+      if (c && cloned.emplace(c, true).second) clones.push_back(c);
+    }
+    implementation_ = std::make_unique<VrmlMFNode>(int(clones.size()), clones.data());
   }
-  implementation_ = std::make_unique<VrmlMFNode>(int(clones.size()), clones.data());
   for (int i = 0; i < n; ++i)
     if (VrmlNode* b = body->element(i)) b->clearVisited();
   for (VrmlNode* c : clones) c->setOwnerProto(this);

@@ -124,6 +124,23 @@ TEST(VrmlNodeProto, ABodyNodeUsedTwiceStaysOneNodeInTheInstance) {
   EXPECT_EQ(g->child(0), clone(x, "M"));
 }
 
+TEST(VrmlNodeProto, ADefaultNodeTwoIsLinesShareStaysOneNodeInEachInstance) {
+  // An unnamed default reached twice: through each IS line once.
+  ParsedWorld w("PROTO P [ field MFNode kids [ Material {} ] ] {\n"
+                "  DEF G1 Group { children IS kids } DEF G2 Group { children IS kids } }\n"
+                "DEF X P {} DEF Y P {}");
+  VrmlNodeProto* x = instance(w, "X");
+  VrmlNodeProto* y = instance(w, "Y");
+  x->addToScene(nullptr, nullptr);
+  y->addToScene(nullptr, nullptr);
+  for (VrmlNodeProto* p : {x, y}) {
+    ASSERT_NE(clone(p, "G1"), nullptr);
+    ASSERT_NE(clone(p, "G1")->child(0), nullptr);
+    EXPECT_EQ(clone(p, "G1")->child(0), clone(p, "G2")->child(0));
+  }
+  EXPECT_NE(clone(x, "G1")->child(0), clone(y, "G1")->child(0));
+}
+
 TEST(VrmlNodeProto, BodyRoutesWorkInsideEveryInstance) {
   eventLog().clear();
   ParsedWorld w("PROTO P [ ] { DEF T TimeSensor {} DEF I ScalarInterpolator {}\n"
