@@ -519,6 +519,24 @@ VrmlNode::ClonePass::~ClonePass() {
   for (auto& c : copies_) c.second->release();
 }
 
+void VrmlNode::cloneHeldNodes(VrmlField* value, VrmlDefScope* scope) {
+  if (!value) return;
+  if (value->typeCode() == VrmlField::SFNODE) {
+    auto* sf = static_cast<VrmlSFNode*>(value);
+    if (VrmlNode* n = sf->get()) sf->setValue(n->cloneIntoScope(scope));
+  } else if (value->typeCode() == VrmlField::MFNODE) {
+    auto* list = static_cast<VrmlMFNode*>(value);
+    for (int i = 0; i < list->size(); ++i) {
+      VrmlNode* old = list->element(i);
+      if (!old) continue;
+      VrmlNode* copy = old->cloneIntoScope(scope);
+      if (copy) copy->retain();  // old may be the copy's only holder
+      list->elementRef(i) = copy;
+      old->release();
+    }
+  }
+}
+
 VrmlNode* VrmlNode::cloneIntoScope(VrmlDefScope* scope) {
   if (gClonePass) {
     const auto it = gClonePass->copies_.find(this);

@@ -208,6 +208,10 @@ public:
   // The caller clears the visited marks afterwards.
   VrmlNode* cloneIntoScope(VrmlDefScope* scope);
   bool isVisited() const noexcept { return visited_; }
+  // Replaces each node an SFNode or MFNode value holds by its clone in the
+  // scope (the clone referenced before the old node is released); other
+  // values are left alone.
+  static void cloneHeldNodes(VrmlField* value, VrmlDefScope* scope);
   // While one lives, cloneIntoScope answers every node it copied once with
   // that one copy, named or not: a PROTO default that two IS lines of a body
   // share stays one node in each instance. It holds a reference on each copy

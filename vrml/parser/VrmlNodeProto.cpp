@@ -96,6 +96,11 @@ VrmlNodeProto::VrmlNodeProto(const VrmlNodeProto& other) : VrmlNode(other), type
   markBoundsDirty(true);
 }
 
+void VrmlNodeProto::copyChildNodes(VrmlDefScope* scope) {
+  for (FieldValue& f : fieldValues_)
+    if (f.assigned) cloneHeldNodes(f.value.get(), scope);
+}
+
 VrmlNodeProto::~VrmlNodeProto() {
   // Clones held elsewhere (by a script, say) must not forward events to an
   // instance that is gone.

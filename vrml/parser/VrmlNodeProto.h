@@ -52,6 +52,9 @@ public:
 
   VrmlNodeTypeDecl* typeDecl() const override { return type_; }
   VrmlNode* copyNode() const override { return new VrmlNodeProto(*this); }
+  // The nodes of the values it was given are cloned too: an instance inside
+  // a PROTO body holds its own copies in each outer instance.
+  void copyChildNodes(VrmlDefScope* scope) override;
   void addToScene(VrmlScene* scene, const char* relativeUrl) override;
   void clearChanged() override;
   // The instance's own flag, or a change in any of its clones: what holds

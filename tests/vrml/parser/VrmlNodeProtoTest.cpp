@@ -141,6 +141,27 @@ TEST(VrmlNodeProto, ADefaultNodeTwoIsLinesShareStaysOneNodeInEachInstance) {
   EXPECT_NE(clone(x, "G1")->child(0), clone(y, "G1")->child(0));
 }
 
+TEST(VrmlNodeProto, AValueGivenToAnInstanceInsideABodyIsClonedWithTheBody) {
+  ParsedWorld w("PROTO Inner [ field MFNode kids [ ] ] { DEF G Group { children IS kids } }\n"
+                "PROTO Outer [ ] { DEF I Inner { kids DEF M Material {} } DEF H Group { children USE M } }\n"
+                "DEF X Outer {} DEF Y Outer {}");
+  const auto given = [](VrmlNodeProto* outer) -> VrmlNode* {
+    auto* inner = dynamic_cast<VrmlNodeProto*>(outer->instanceScope()->lookupDefNode("I"));
+    const auto* kids = inner ? dynamic_cast<const VrmlMFNode*>(inner->fieldValue("kids")) : nullptr;
+    return kids && kids->size() == 1 ? kids->element(0) : nullptr;
+  };
+  VrmlNodeProto* x = instance(w, "X");
+  VrmlNodeProto* y = instance(w, "Y");
+  x->addToScene(nullptr, nullptr);
+  y->addToScene(nullptr, nullptr);
+  for (VrmlNodeProto* p : {x, y}) {
+    ASSERT_NE(given(p), nullptr);
+    // The inner instance and its sibling share the node, as the body does.
+    EXPECT_EQ(given(p), clone(p, "H")->child(0));
+  }
+  EXPECT_NE(given(x), given(y));
+}
+
 TEST(VrmlNodeProto, BodyRoutesWorkInsideEveryInstance) {
   eventLog().clear();
   ParsedWorld w("PROTO P [ ] { DEF T TimeSensor {} DEF I ScalarInterpolator {}\n"

@@ -67,23 +67,7 @@ void vrmlSetOwnerProtoIn(VrmlConstNodeFields fields, VrmlNodeProto* proto) {
 }
 
 void vrmlCopyChildNodesIn(VrmlNodeFields fields, VrmlDefScope* scope) {
-  for (VrmlField* field : fields) {
-    if (!field) continue;
-    if (field->typeCode() == VrmlField::SFNODE) {
-      auto* sf = static_cast<VrmlSFNode*>(field);
-      if (VrmlNode* n = sf->get()) sf->setValue(n->cloneIntoScope(scope));
-    } else if (field->typeCode() == VrmlField::MFNODE) {
-      auto* list = static_cast<VrmlMFNode*>(field);
-      for (int i = 0; i < list->size(); ++i) {
-        VrmlNode* old = list->element(i);
-        if (!old) continue;
-        VrmlNode* copy = old->cloneIntoScope(scope);
-        if (copy) copy->retain();  // old may be the copy's only holder
-        list->elementRef(i) = copy;
-        old->release();
-      }
-    }
-  }
+  for (VrmlField* field : fields) VrmlNode::cloneHeldNodes(field, scope);
 }
 
 void vrmlPropagateChangeIn(VrmlNode& self, VrmlConstNodeFields fields, VrmlAncestorPath& path,
