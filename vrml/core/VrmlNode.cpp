@@ -3,6 +3,7 @@
 #include "vrml/core/VrmlCoreHooks.h"
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/core/VrmlWriteNames.h"
 #include "vrml/core/VrmlTextUtil.h"
 #include "vrml/fields/VrmlMFNode.h"
 #include "vrml/fields/VrmlSFNode.h"
@@ -31,6 +32,7 @@ std::ostream& blanks(std::ostream& os, int n) {
 }
 
 const char* typeNameOf(const VrmlNodeTypeDecl* t) { return t ? t->name() : ""; }
+const char* writtenTypeName(const VrmlNodeTypeDecl* t) { return t ? VrmlWriteNames::typeName(*t) : ""; }
 
 bool isInternalName(const std::string& name) { return !name.empty() && name[0] == '#'; }
 
@@ -133,21 +135,22 @@ std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
     // USE (it would read as a comment): such a node is written in full
     // again, unless it is reached inside its own text.
     if (hasDefName() && !isInternalName(defName_)) {
-      return os << "USE " << defName_;
+      VrmlWriteNames::noteWrittenAgain(*this);
+      return os << "USE " << VrmlWriteNames::nodeName(*this);
     }
     if (!isInternalName(defName_) || printing_) {
-      activeSystem->reportWarning("Reference to unnamed node can't be saved.");
-      return os << typeNameOf(t) << " { }";
+      warnUnnamedReference();
+      return os << writtenTypeName(t) << " { }";
     }
   }
   markWrittenInThisPass();
   if (printing_) {
-    activeSystem->reportWarning("Reference to unnamed node can't be saved.");
-    return os << typeNameOf(t) << " { }";
+    warnUnnamedReference();
+    return os << writtenTypeName(t) << " { }";
   }
   printing_ = true;
-  if (hasDefName() && !isInternalName(defName_)) os << "DEF " << defName_ << ' ';
-  os << typeNameOf(t) << " {";
+  if (hasDefName() && !isInternalName(defName_)) os << "DEF " << VrmlWriteNames::nodeName(*this) << ' ';
+  os << writtenTypeName(t) << " {";
   if (t) {
     for (const VrmlInterfaceDecl& d : t->fields()) printFieldOrIS(os, d.name(), indent);
     // IS lines on eventIns and eventOuts: without them the instances of a
@@ -202,7 +205,14 @@ bool VrmlNode::writtenInThisPass() const noexcept {
   return pass != 0 && printSerial_ == pass;
 }
 
-void VrmlNode::markWrittenInThisPass() const noexcept { printSerial_ = currentWritePass(); }
+void VrmlNode::markWrittenInThisPass() const noexcept {
+  printSerial_ = currentWritePass();
+  VrmlWriteNames::noteWritten(*this);
+}
+
+void VrmlNode::warnUnnamedReference() {
+  if (!VrmlWriteNames::surveying()) activeSystem->reportWarning("Reference to unnamed node can't be saved.");
+}
 
 void VrmlNode::writeSimpleChainRecord(std::ostream& os) const {
   const VrmlNodeTypeDecl* t = typeDecl();
@@ -587,7 +597,8 @@ std::ostream& VrmlNode::printFieldLine(std::ostream& os, int indent, const char*
 
 std::ostream& VrmlNode::printFieldOrIS(std::ostream& os, const char* fieldName, int indent) const {
   const VrmlField* v = fieldValue(fieldName);
-  if (!v) return os;
+  // A survey only follows the nodes a text would hold.
+  if (!v || (VrmlWriteNames::surveying() && !isNodeType(v->typeCode()))) return os;
   const VrmlISRecord* is = findISRecord(fieldName);
   if (!is && isLeftOut(fieldName, *v)) return os;
   os << '\n';

@@ -284,6 +284,9 @@ protected:
   // the current write pass, and marking it written in that pass.
   bool writtenInThisPass() const noexcept;
   void markWrittenInThisPass() const noexcept;
+  // "Reference to unnamed node can't be saved.", unless the write is only
+  // surveying what it will write.
+  static void warnUnnamedReference();
 
 private:
   friend class VrmlDefScope;

@@ -3,6 +3,7 @@
 #include "vrml/core/VrmlCoreHooks.h"
 #include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlWriteNames.h"
 #include "vrml/core/VrmlTextUtil.h"
 #include "vrml/fields/VrmlMFNode.h"
 #include "vrml/fields/VrmlMFString.h"
@@ -437,7 +438,7 @@ void VrmlNodeTypeDecl::printExternDeclaration(std::ostream& os, int indent) cons
   // The declaration goes back as it was read, with its URLs, whether or not
   // the body was read: written out in the world, the body's own relative
   // URLs (textures, inlines beside the PROTO's file) would name other files.
-  blanks(os, indent) << "EXTERNPROTO " << name_ << " [\n";
+  blanks(os, indent) << "EXTERNPROTO " << VrmlWriteNames::typeName(*this) << " [\n";
   for (const VrmlInterfaceDecl& d : fields_)
     blanks(os, indent + 2) << (exposedFieldType(d.name()) ? "exposedField " : "field ")
                            << typeNameOf(d.type()) << ' ' << d.name() << '\n';
@@ -469,7 +470,7 @@ std::ostream& VrmlNodeTypeDecl::printDeclaration(std::ostream& os, int indent) c
   if (implementation_)
     for (int i = 0; i < implementation_->size(); ++i)
       if (VrmlNode* n = implementation_->element(i)) n->clearVisited();
-  os << "PROTO " << name_ << " [\n";
+  os << "PROTO " << VrmlWriteNames::typeName(*this) << " [\n";
   for (const VrmlInterfaceDecl& d : fields_) {
     blanks(os, indent + 2) << "exposedField " << typeNameOf(d.type()) << ' ' << d.name() << ' ';
     if (d.defaultValue()) {

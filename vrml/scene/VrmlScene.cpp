@@ -439,35 +439,6 @@ VrmlNodeTypeDecl* VrmlScene::readExternProto(const VrmlMFString* urls, const Doc
 
 // ---- Writing ----
 
-void VrmlScene::write(std::ostream& os) {
-  nextWritePass();
-  os << "#VRML V2.0 utf8\n\n";
-  if (scope_) {
-    for (const VrmlNodeTypeDecl* type : scope_->types()) {
-      type->printDeclaration(os, 0);
-      os << '\n';
-    }
-  }
-  root_.clearVisited();
-  const VrmlMFNode& top = root_.children();
-  for (int i = 0; i < top.size(); ++i) {
-    if (!top.element(i)) continue;
-    top.element(i)->printNode(os, 0);
-    os << '\n';
-  }
-  os << '\n';
-  if (!scope_) return;
-  for (const VrmlRoute& r : scope_->routes().routes()) {
-    if (!r.fromNode()->defName()[0] || !r.toNode()->defName()[0]) {
-      // Written with empty names it would not read back.
-      activeSystem->reportWarning("%s\n", "Reference to unnamed node can't be saved.");
-      continue;
-    }
-    os << "ROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut() << " TO " << r.toNode()->defName()
-       << '.' << r.toEventIn() << '\n';
-  }
-}
-
 void VrmlScene::writeSimpleChain(std::ostream& os) {
   os << description_ << '#' << 'R';
   nextWritePass();

@@ -2,6 +2,7 @@
 
 #include "vrml/core/VrmlBuiltInTypes.h"
 #include "vrml/core/VrmlDefScope.h"
+#include "vrml/core/VrmlWriteNames.h"
 #include "vrml/core/VrmlTextUtil.h"
 #include "vrml/nodes/base/VrmlNodeFieldAccess.h"
 #include "vrml/nodes/base/VrmlNodeWalks.h"
@@ -342,16 +343,19 @@ void VrmlNodeScript::sendEventsProcessed(double worldTime) {
 std::ostream& VrmlNodeScript::printNode(std::ostream& os, int indent) const {
   const bool internal = defName()[0] == '#';
   const bool named = hasDefName() && !internal;
-  if (writtenInThisPass() && named) return os << "USE " << defName();
+  if (writtenInThisPass() && named) {
+    VrmlWriteNames::noteWrittenAgain(*this);
+    return os << "USE " << VrmlWriteNames::nodeName(*this);
+  }
   // An unnamed node has nothing to refer to: it is written again in full,
   // except inside its own text (internal names are never written).
   if (printing_ || (writtenInThisPass() && !internal)) {
-    activeSystem->reportWarning("Reference to unnamed node can't be saved.");
+    warnUnnamedReference();
     return os << "Script { }";
   }
   markWrittenInThisPass();
   printing_ = true;
-  if (named) os << "DEF " << defName() << ' ';
+  if (named) os << "DEF " << VrmlWriteNames::nodeName(*this) << ' ';
   os << "Script {\n";
   printDeclarations(os, indent);
   // The fixed fields only when they differ from their defaults, or are

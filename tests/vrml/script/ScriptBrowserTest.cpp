@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -119,6 +120,65 @@ TEST(ScriptBrowser, RoutesAddedAtRunTimeAreLiveAtOnceAndGoWhenDeleted) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(run(w, refused), "stopped");
   }
+}
+
+// The world's text with the header line dropped, as ScriptWorld takes it.
+std::string savedBody(VrmlScene& scene) {
+  std::ostringstream text;
+  scene.write(text);
+  const std::string s = text.str();
+  return s.substr(s.find('\n') + 1);
+}
+
+TEST(ScriptBrowser, ASavedWorldKeepsTheTypesRoutesAndNamesOfContentScriptsAdded) {
+  // The world has a node P and a PROTO Mover of its own; the script's text
+  // brings another P, another Mover and routes between its nodes.
+  const std::string content =
+      "PROTO Mover [ eventIn SFFloat set_fraction exposedField SFVec3f where 0 0 0 ] {"
+      "  PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 4 0 0 ]"
+      "    set_fraction IS set_fraction value_changed IS where } }"
+      " DEF P PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 10 0 0 ] }"
+      " DEF T Transform { } DEF M Mover { } DEF Q Transform { } DEF Alone Transform { }"
+      " ROUTE P.value_changed TO T.set_translation";
+  CapturedMessages messages;
+  ScriptWorld w("PROTO Mover [ ] { Group { } }\nDEF P Transform { }\nDEF Alone Group { }\nDEF G Group { }\n" +
+                runner("field SFNode g USE G"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  ASSERT_EQ(run(w, "kept = Browser.createVrmlFromString('" + content + "'); g.addChildren = kept;"
+                   "Browser.addRoute(kept[0], 'value_changed', kept[3], 'set_translation'); kept.length"),
+            "5");
+  // The same PROTO from a second text is declared once.
+  const std::string again = content.substr(0, content.find(" DEF P ")) + " DEF M2 Mover { }";
+  ASSERT_EQ(run(w, "g.addChildren = Browser.createVrmlFromString('" + again + "'); g.children.length"), "6");
+  const std::string first = savedBody(w.scene());
+  EXPECT_TRUE(messages.warnings.empty()) << joined(messages.warnings);
+  SCOPED_TRACE(first);
+  // The content's P and Mover take names of their own. Its Alone, which
+  // nothing refers to and which comes after the world's, keeps its name:
+  // read back, it is left unnamed and the world's Alone keeps the name.
+  EXPECT_NE(first.find("DEF Alone Transform"), std::string::npos);
+  EXPECT_NE(first.find("PROTO Mover_1 ["), std::string::npos);
+  EXPECT_NE(first.find("DEF M Mover_1 {"), std::string::npos);
+  EXPECT_NE(first.find("DEF M2 Mover_1 {"), std::string::npos);
+  EXPECT_EQ(first.find("PROTO Mover_2"), std::string::npos);
+  EXPECT_NE(first.find("ROUTE P_1.value_changed TO T.set_translation"), std::string::npos);
+  EXPECT_NE(first.find("ROUTE P_1.value_changed TO Q.set_translation"), std::string::npos);
+  EXPECT_NE(first.find("DEF P Transform"), std::string::npos);
+
+  ScriptWorld back(first);
+  ASSERT_TRUE(back.ok()) << back.error();
+  std::string second = first;
+  second.replace(second.find("DEF Alone Transform"), 19, "Transform");
+  EXPECT_EQ(savedBody(back.scene()), second);
+  ASSERT_NE(back.node("Alone"), nullptr);
+  EXPECT_STREQ(back.node("Alone")->typeDecl()->name(), "Group");
+  back.send("P_1", "set_fraction", VrmlSFFloat(0.5f));
+  EXPECT_EQ(back.field("T", "translation"), "5 0 0");
+  EXPECT_EQ(back.field("Q", "translation"), "5 0 0");
+  EXPECT_EQ(back.field("P", "translation"), "0 0 0");
+  back.send("M", "set_fraction", VrmlSFFloat(0.5f));
+  EXPECT_EQ(back.field("M", "where"), "2 0 0");
+  EXPECT_EQ(back.field("M2", "where"), "0 0 0");
 }
 
 TEST(ScriptBrowser, ReplaceWorldWaitsForTheNextTickAndBeatsALaterLoad) {

@@ -1,6 +1,7 @@
 #include "vrml/nodes/grouping/VrmlNodeInline.h"
 
 #include "vrml/core/VrmlDefScope.h"
+#include "vrml/core/VrmlWriteNames.h"
 #include "vrml/parser/VrmlLoadingError.h"
 #include "vrml/scene/VrmlScene.h"
 #include "vrml/system/Doc2.h"
@@ -126,9 +127,12 @@ std::ostream& VrmlNodeInline::printNode(std::ostream& os, int indent) const {
   // node without a name cannot be referred to: such a node is written in
   // full again.
   const bool named = hasDefName() && defName()[0] != '#';
-  if (named && writtenInThisPass()) return os << "USE " << defName();
+  if (named && writtenInThisPass()) {
+    VrmlWriteNames::noteWrittenAgain(*this);
+    return os << "USE " << VrmlWriteNames::nodeName(*this);
+  }
   markWrittenInThisPass();
-  if (named) os << "DEF " << defName() << ' ';
+  if (named) os << "DEF " << VrmlWriteNames::nodeName(*this) << ' ';
   os << "Inline {";
   for (const char* field : {"bboxCenter", "bboxSize", "url"}) printFieldOrIS(os, field, indent);
   os << '\n';

@@ -1,0 +1,47 @@
+#include "vrml/core/VrmlWriteNames.h"
+
+#include "vrml/core/VrmlNode.h"
+#include "vrml/core/VrmlNodeTypeDecl.h"
+
+namespace {
+VrmlWriteNames* gActive = nullptr;
+}  // namespace
+
+VrmlWriteNames::VrmlWriteNames() : enclosing_(gActive) { gActive = this; }
+
+VrmlWriteNames::~VrmlWriteNames() { gActive = enclosing_; }
+
+VrmlWriteNames* VrmlWriteNames::active() noexcept { return gActive; }
+
+void VrmlWriteNames::renameNode(const VrmlNode* node, std::string name) { nodeNames_[node] = std::move(name); }
+
+void VrmlWriteNames::renameType(const VrmlNodeTypeDecl* type, std::string name) {
+  typeNames_[type] = std::move(name);
+}
+
+const char* VrmlWriteNames::nodeName(const VrmlNode& node) {
+  if (gActive && !gActive->nodeNames_.empty()) {
+    const auto found = gActive->nodeNames_.find(&node);
+    if (found != gActive->nodeNames_.end()) return found->second.c_str();
+  }
+  return node.defName();
+}
+
+const char* VrmlWriteNames::typeName(const VrmlNodeTypeDecl& type) {
+  if (gActive && !gActive->typeNames_.empty()) {
+    const auto found = gActive->typeNames_.find(&type);
+    if (found != gActive->typeNames_.end()) return found->second.c_str();
+  }
+  return type.name();
+}
+
+bool VrmlWriteNames::surveying() noexcept { return gActive && gActive->surveying_; }
+
+void VrmlWriteNames::noteWritten(const VrmlNode& node) {
+  if (!surveying() || !gActive->writtenSet_.insert(&node).second) return;
+  gActive->written_.push_back(&node);
+}
+
+void VrmlWriteNames::noteWrittenAgain(const VrmlNode& node) {
+  if (surveying()) gActive->again_.insert(&node);
+}
