@@ -26,6 +26,12 @@
 //                   first few, per frame (the goal: 0; the software GL
 //                   driver keeps memory for every vertex a selection pass
 //                   sends it one by one).
+//   BM_ReloadMemory what a figure that reloads its world costs: each
+//                   iteration reads the sphere world's file again and draws
+//                   it. Its counters: lists_per_reload, the growth of the
+//                   display lists alive per reload, and rss_kb_per_reload,
+//                   that of the resident set (the goal for both: 0; the old
+//                   world's objects go with the first frame of the new).
 //
 // Needs a display (it draws into a GLX pbuffer):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/lm_render_bench
@@ -292,11 +298,48 @@ void BM_CameraMoveMemory(benchmark::State& state) {
   state.counters["rss_growth_kb"] = double(after - before);
 }
 
+void BM_ReloadMemory(benchmark::State& state) {
+  if (!ready(state)) return;
+  char path[] = "/tmp/lm_reload_bench_XXXXXX.wrl";
+  const int fd = mkstemps(path, 4);
+  if (fd < 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  const std::string text = "#VRML V2.0 utf8\n" + worldText();
+  const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+  close(fd);
+  if (!written) {
+    std::remove(path);
+    state.SkipWithError("temporary file not written");
+    return;
+  }
+  {
+    VrmlScene scene(path);
+    scene.open();
+    TestGLViewer viewer(&scene, kSize, kSize);
+    const auto reloadAndDraw = [&] {
+      scene.reload();
+      viewer.redraw();
+    };
+    viewer.redraw();
+    for (int i = 0; i < 3; ++i) reloadAndDraw();
+    const long before = residentKb();
+    const int listsBefore = liveGlObjects()[0];
+    for (auto _ : state) reloadAndDraw();
+    const double reloads = double(state.iterations());
+    state.counters["lists_per_reload"] = double(liveGlObjects()[0] - listsBefore) / reloads;
+    state.counters["rss_kb_per_reload"] = double(residentKb() - before) / reloads;
+  }
+  std::remove(path);
+}
+
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanoramaFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraMoveMemory)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(60);
+BENCHMARK(BM_ReloadMemory)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -193,6 +193,9 @@ void ViewerOpenGL::applyViewpoint(const float*, const float*, float fieldOfView,
 void ViewerOpenGL::redraw() {
   checkGlError("ViewerOpenGL::redraw(): at start");
   if (!initialized_) initialize();
+  // Between frames no list is being compiled, and this viewer's context,
+  // current now, shares the world's objects.
+  if (!picking_) deleteLostObjects();
   int width = 0, height = 0;
   canvasSize(&width, &height);
   // A canvas of no size has nothing to show (and no aspect ratio).
@@ -383,6 +386,17 @@ bool ViewerOpenGL::guessNearFar(double* near, double* far) {
   if (near) *near = nearGuess;
   if (far) *far = farGuess;
   return true;
+}
+
+void ViewerOpenGL::deleteLostObjects() {
+  VrmlScene* world = scene();
+  if (!world) return;
+  for (const VrmlScene::LostViewerObject& lost : world->takeLostViewerObjects()) {
+    if (lost.texture)
+      deleteTexture(lost.id);
+    else
+      deleteObject(lost.id);
+  }
 }
 
 // ----- Background and fog -----

@@ -10,7 +10,9 @@
 //     Display lists and texture objects belong to that context, and the
 //     nodes keep one object id each: the windows that show one world must
 //     share one context's lists and textures, and tell the viewers so
-//     (shareObjectsWith).
+//     (shareObjectsWith). Objects whose nodes went (a node removed, the
+//     world reloaded or replaced) are deleted at the start of the next
+//     frame of any of those viewers.
 //   - On every resize: setViewportSize(width, height).
 //   - On every paint: redraw(). It draws one frame into the current
 //     context, calls drawOverlay and ends with swapBuffers, except for a
@@ -196,7 +198,8 @@ public:
   // viewer about axisOfRotation, or freely when the axis is zero. out is
   // left alone when the modelview cannot be inverted.
   virtual void billboardMatrix(const float* axisOfRotation, float out[16]);
-  // Draws one frame into the current GL context.
+  // Draws one frame into the current GL context, after deleting the
+  // objects the world's nodes lost since the last frame.
   virtual void redraw();
   // Draws over the finished frame; nothing here.
   virtual void drawOverlay();
@@ -365,6 +368,10 @@ private:
   // for other ids.
   bool drawKeptBackground(int id);
   bool deleteKeptBackground(int id);
+
+  // Gives GL back the objects the world's nodes let go of without a
+  // viewer to delete them through (VrmlScene::takeLostViewerObjects).
+  void deleteLostObjects();
 
   // The common frame of the make operations: a list unless picking, the
   // enable bits saved; and the common ending.

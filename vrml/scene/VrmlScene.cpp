@@ -27,6 +27,7 @@
 #include <iterator>
 #include <ostream>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace {
 
@@ -76,6 +77,15 @@ void sendBindTrue(VrmlNode* node, double time) {
   node->eventIn(time, "set_bind", &on);
 }
 
+// The world whose viewers' objects a count of losses names, for the
+// counts still standing; the last count given out.
+std::unordered_map<std::uint32_t, VrmlScene*>& worldsByEpoch() {
+  // Never destroyed: worlds and nodes may go during static destruction.
+  static auto* const worlds = new std::unordered_map<std::uint32_t, VrmlScene*>;
+  return *worlds;
+}
+std::uint32_t gLastViewerObjectsEpoch = 0;
+
 }  // namespace
 
 void VrmlScene::setFigureDeleter(FigureDeleter deleter) noexcept { gFigureDeleter = deleter; }
@@ -83,6 +93,7 @@ void VrmlScene::setFigureDeleter(FigureDeleter deleter) noexcept { gFigureDelete
 VrmlScene::VrmlScene(const char* url) : root_(nullptr) {
   installEngineHooks();
   if (url) worldDoc_ = std::make_unique<Doc2>(url, nullptr);
+  setViewerObjectsExist(false);
 }
 
 VrmlScene::~VrmlScene() {
@@ -94,6 +105,8 @@ VrmlScene::~VrmlScene() {
   // Viewers that outlive the world (a host without a figure deleter) must
   // not keep pointing at it.
   for (Viewer* v : snapshot(viewers_)) v->attachScene(nullptr);
+  // Nodes that outlive the world lose their objects with nobody to tell.
+  worldsByEpoch().erase(viewerObjectsEpoch_);
 }
 
 const char* VrmlScene::getName() const { return "LMVRML"; }
@@ -634,6 +647,28 @@ void VrmlScene::setActiveViewer(Viewer* viewer) {
   if (viewer == activeViewer_) return;
   activeViewer_ = viewer;
   if (viewer && viewer->currentViewpoint()) sendBindTrue(viewer->currentViewpoint(), now_);
+}
+
+void VrmlScene::setViewerObjectsExist(bool on) {
+  if (!on) {
+    // The objects of the viewers gone went with them: none is deleted.
+    worldsByEpoch().erase(viewerObjectsEpoch_);
+    viewerObjectsEpoch_ = ++gLastViewerObjectsEpoch;
+    worldsByEpoch()[viewerObjectsEpoch_] = this;
+    lostViewerObjects_.clear();
+  }
+  viewerObjectsExist_ = on;
+}
+
+void VrmlScene::viewerObjectLost(std::uint32_t epoch, bool texture, int id) noexcept {
+  if (id <= 0) return;
+  const auto world = worldsByEpoch().find(epoch);
+  if (world == worldsByEpoch().end()) return;
+  try {
+    world->second->lostViewerObjects_.push_back({texture, id});
+  } catch (...) {
+    // Out of memory: the object stays until the viewers go.
+  }
 }
 
 Viewer* VrmlScene::firstViewerExcept(const Viewer* viewer) const {

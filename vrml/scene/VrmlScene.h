@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class Doc2;
@@ -292,16 +293,30 @@ public:
   // are still valid by the count below (VrmlViewerObject), which the flag
   // cannot do during the first frame.
   bool viewerObjectsExist() const noexcept { return viewerObjectsExist_; }
-  void setViewerObjectsExist(bool on) noexcept {
-    if (!on) ++viewerObjectsEpoch_;
-    viewerObjectsExist_ = on;
-  }
+  void setViewerObjectsExist(bool on);
   // Counts the times the viewers' objects were lost (an open, the last viewer
   // detaching). An object id a node keeps from an earlier count names an
   // object of viewers that are gone: it is replaced, never drawn or deleted.
   // Unlike the flag, the count also tells apart an object made earlier in
-  // the first frame (a node reached twice) from one of a viewer gone.
+  // the first frame (a node reached twice) from one of a viewer gone. The
+  // counts are unique in the process: no two worlds, nor two periods of one
+  // world, share one.
   std::uint32_t viewerObjectsEpoch() const noexcept { return viewerObjectsEpoch_; }
+
+  // An object that a node kept from its world's viewers when the count was
+  // epoch, and that nobody will give back: its node went (removed, or its
+  // world reloaded or replaced). While the count stands, the world keeps it
+  // for its viewers' next frame (takeLostViewerObjects); an object of a
+  // count gone went with its viewers, and is only forgotten.
+  static void viewerObjectLost(std::uint32_t epoch, bool texture, int id) noexcept;
+  struct LostViewerObject {
+    bool texture;  // a texture object; otherwise a display object
+    int id;
+  };
+  // The objects lost since the last call, for a viewer of the world to
+  // delete with its GL context current. All the world's viewers share their
+  // GL objects, so any one of them may.
+  std::vector<LostViewerObject> takeLostViewerObjects() noexcept { return std::exchange(lostViewerObjects_, {}); }
 
   // Texture nodes and Background count as changed while this is raised (at
   // open, when a viewer's texture limit or antialiasing changes); a render
@@ -489,6 +504,7 @@ private:
   bool viewerObjectsExist_ = false;
   bool forceRefresh_ = false;
   std::uint32_t viewerObjectsEpoch_ = 0;
+  std::vector<LostViewerObject> lostViewerObjects_;
   std::uint32_t forceRefreshCount_ = 0;
   TextureImageCache textureImages_;
 };

@@ -3,6 +3,10 @@
 #include "viewer/core/Viewer.h"
 #include "vrml/scene/VrmlScene.h"
 
+VrmlViewerObject::~VrmlViewerObject() {
+  if (id_ && epoch_) VrmlScene::viewerObjectLost(epoch_, kind_ == kTexture, id_);
+}
+
 int VrmlViewerObject::id(const VrmlScene* world) const noexcept {
   return !world || epoch_ == world->viewerObjectsEpoch() ? id_ : 0;
 }

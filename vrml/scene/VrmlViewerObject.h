@@ -15,8 +15,18 @@ class VrmlScene;
 // reached twice before the world's first render ended) is replayed, never
 // made twice, and one of viewers that went away is replaced, never drawn or
 // deleted. A node of no world trusts its id.
+//
+// The id has one owner: a copy keeps none (it makes its own), and an id
+// still valid when its keeper goes is handed to the world, whose viewers
+// delete it (VrmlScene::viewerObjectLost).
 class VrmlViewerObject {
 public:
+  enum Kind { kDisplayObject, kTexture };
+  explicit VrmlViewerObject(Kind kind = kDisplayObject) noexcept : kind_(kind) {}
+  VrmlViewerObject(const VrmlViewerObject& other) noexcept : kind_(other.kind_) {}
+  VrmlViewerObject& operator=(const VrmlViewerObject&) = delete;
+  ~VrmlViewerObject();
+
   // The kept id while it names an object of world's current viewers; 0
   // otherwise.
   int id(const VrmlScene* world) const noexcept;
@@ -35,6 +45,7 @@ public:
 private:
   int id_ = 0;
   std::uint32_t epoch_ = 0;
+  Kind kind_;
 };
 
 #endif

@@ -101,3 +101,19 @@ std::array<int, 2> runAlongRow(const GlTestContext& gl, int y, const std::array<
 std::array<int, 2> runAlongColumn(const GlTestContext& gl, int x, const std::array<int, 3>& c) {
   return run(gl, false, x, c);
 }
+
+std::array<int, 2> liveGlObjects() {
+  // GL gives out names in rising order: all lie below the next ones.
+  GLuint next = glGenLists(1);
+  glDeleteLists(next, 1);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glDeleteTextures(1, &texture);
+  next = std::max(next, texture);
+  std::array<int, 2> n{};
+  for (GLuint name = 1; name < next; ++name) {
+    n[0] += glIsList(name) == GL_TRUE;
+    n[1] += glIsTexture(name) == GL_TRUE;
+  }
+  return n;
+}

@@ -105,4 +105,7 @@ protected:
 std::array<int, 2> runAlongRow(const GlTestContext& gl, int y, const std::array<int, 3>& c);
 std::array<int, 2> runAlongColumn(const GlTestContext& gl, int x, const std::array<int, 3>& c);
 
+// The display lists and texture objects alive in the current context.
+std::array<int, 2> liveGlObjects();
+
 #endif

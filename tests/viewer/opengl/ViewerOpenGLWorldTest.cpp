@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,47 @@ TEST_F(WorldDrawing, AMirroredShapeShowsItsLitOutside) {
     auto w = show(world);
     EXPECT_TRUE(colourNear(gl.pixel(100, 100), lit, 2));
   }
+}
+
+TEST_F(WorldDrawing, ReloadsAndRemovedNodesGiveTheirListsAndTexturesBack) {
+  // Every kind of object a node keeps: geometry lists, a text list, a
+  // texture, a kept background with a panorama face.
+  char path[] = "/tmp/lm_gl_reload_XXXXXX.wrl";
+  const int fd = mkstemps(path, 4);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream(path) << "#VRML V2.0 utf8\n"
+                      << "DEF SKY Background { skyAngle 1 skyColor [ 0 0 1, 0 0 1 ] frontUrl \"" LM_SOURCE_DIR
+                         "/tests/vrml/nodes/data/cyan.png\" } "
+                      << "Shape { appearance Appearance { material " << kEmissiveRed
+                      << " texture PixelTexture { image 1 1 3 0xFF0000 } } geometry Box { } } "
+                      << "DEF GONE Shape { geometry Sphere { radius 0.1 } } "
+                      << "Transform { translation 0 3 0 children Shape { geometry Text { string \"A\" } } }\n";
+  VrmlScene scene(path);
+  scene.open();
+  TestGLViewer v(&scene, kSize, kSize);
+  v.activate();
+  v.redraw();
+  v.redraw();
+  const std::array<int, 2> alive = liveGlObjects();
+  EXPECT_GE(alive[0], 4);
+  EXPECT_GE(alive[1], 2);
+
+  // A figure that reloads its world: the old nodes' objects go with the
+  // next frame, and the new ones draw.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(scene.reload());
+    v.redraw();
+    EXPECT_EQ(liveGlObjects(), alive) << "reload " << i;
+    EXPECT_TRUE(colourNear(gl.pixel(100, 100), kRed));
+  }
+
+  // A node removed: its list goes, the others stay and draw.
+  scene.removeNode(scene.findNodeByName("GONE"));
+  v.redraw();
+  EXPECT_EQ(liveGlObjects()[0], alive[0] - 1);
+  EXPECT_TRUE(colourNear(gl.pixel(100, 100), kRed));
+  std::remove(path);
 }
 
 TEST_F(WorldDrawing, EveryPrimitiveWithTexturesTransformsAndLightsDrawsWithoutGlErrors) {

@@ -5,6 +5,7 @@
 #include "viewer/wx/ViewerWX.h"
 
 #include "ScriptedDialogs.h"
+#include "tests/viewer/opengl/GlTestSupport.h"
 #include "host/WindowSystem.h"
 #include "viewer/wx/CreateViewpointDialog.h"
 #include "viewer/wx/RecordSettingsDialog.h"
@@ -13,6 +14,7 @@
 #include "vrml/nodes/base/VrmlNodeCasts.h"
 #include "vrml/nodes/bindable/VrmlNodeViewpoint.h"
 #include "vrml/nodes/grouping/VrmlNodeTransform.h"
+#include "vrml/fields/VrmlFields.h"
 #include "vrml/scene/VrmlScene.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +311,58 @@ TEST_F(ViewerWXTest, FiguresOfOneWorldShareTheirDisplayLists) {
   pumpEvents();
   ASSERT_TRUE(second->canvas()->makeCurrent());
   EXPECT_TRUE(glIsList(list));
+}
+
+// The colour at the middle of a figure's view, drawn anew.
+std::array<int, 3> centreColour(ViewerWX* f) {
+  int size = 0;
+  f->captureImage(nullptr, &size, false);
+  std::vector<unsigned char> pixels(std::size_t(size), 0);
+  if (f->captureImage(pixels.data(), &size, false) != pixels.data()) return {-1, -1, -1};
+  int x, y, w, h;
+  f->getCanvasScreenRect(&x, &y, &w, &h);
+  const std::size_t at = 3 * (std::size_t(w) * std::size_t(h / 2) + std::size_t(w / 2));
+  return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+TEST_F(ViewerWXTest, FiguresGiveBackTheListsOfTheWorldsTheyNoLongerShow) {
+  const auto boxWorld = [](const char* colour) {
+    return std::string("Shape { appearance Appearance { material Material { ambientIntensity 0 diffuseColor 0 0 0 "
+                       "specularColor 0 0 0 emissiveColor ") +
+           colour + " } } geometry Box { size 4 4 4 } } Shape { geometry Sphere { radius 0.1 } }";
+  };
+  const std::array<int, 3> red = {255, 0, 0}, green = {0, 255, 0};
+  VrmlScene* world = openWorld(boxWorld("1 0 0"));
+  ViewerWX* first = figure(world, 0, 0, 200, 150);
+  ViewerWX* second = figure(world, 220, 0, 200, 150);
+  EXPECT_EQ(centreColour(first), red);
+  EXPECT_EQ(centreColour(second), red);
+  ASSERT_TRUE(second->canvas()->makeCurrent());
+  const int lists = liveGlObjects()[0];
+  EXPECT_GE(lists, 2);
+
+  // Reloads: the old nodes' lists go with the next frame of either figure.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(world->reload());
+    EXPECT_EQ(centreColour(i % 2 ? first : second), red);
+  }
+  ASSERT_TRUE(first->canvas()->makeCurrent());
+  EXPECT_EQ(liveGlObjects()[0], lists);
+
+  // One figure goes: the other keeps drawing the lists they shared.
+  figures_.erase(figures_.begin());
+  delete first;
+  pumpEvents();
+  EXPECT_EQ(centreColour(second), red);
+
+  // The world an Anchor leads to replaces it in the same figure, which
+  // draws the new one and gives back the old one's lists.
+  WorldFile elsewhere(boxWorld("0 1 0"));
+  const VrmlMFString urls(elsewhere.path().c_str());
+  world->loadURL(&urls, nullptr);
+  EXPECT_EQ(centreColour(second), green);
+  ASSERT_TRUE(second->canvas()->makeCurrent());
+  EXPECT_EQ(liveGlObjects()[0], lists);
 }
 
 TEST_F(ViewerWXTest, APanoramaKeptByOneFigureShowsInTheOthersOfItsWorld) {

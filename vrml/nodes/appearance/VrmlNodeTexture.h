@@ -100,7 +100,7 @@ protected:
 
 private:
   VrmlSFString relativeUrl_;
-  VrmlViewerObject textureObject_;
+  VrmlViewerObject textureObject_{VrmlViewerObject::kTexture};
   std::uint32_t refreshSeen_ = 0;  // the world's refresh count at the last render
 };
 

@@ -20,8 +20,8 @@ class VrmlScene;
 // viewers (VrmlViewerObject), a render replays it, also a render later in
 // the frame that made it; a change deletes it and the next render builds it
 // again from the fields as they are then. The object belongs to the viewer
-// that made it; the node only keeps its id (so its destructor cannot delete
-// it).
+// that made it; the node only keeps its id, and a node that goes leaves it
+// to its world's viewers to delete at their next frame.
 class VrmlNodeGeometry : public VrmlNode {
 public:
   ~VrmlNodeGeometry() override;
@@ -46,7 +46,8 @@ public:
 
 protected:
   explicit VrmlNodeGeometry(VrmlScene* scene = nullptr) : VrmlNode(scene) {}
-  // A copy starts with the object of the node it copies.
+  // A copy builds an object of its own: one id deleted by two nodes would
+  // take the other's shape with it.
   VrmlNodeGeometry(const VrmlNodeGeometry&) = default;
 
   // Makes sphere the one of that radius about the origin (a radius of 0 or
