@@ -417,11 +417,9 @@ const World kWorlds[] = {
       "Couldn't read EXTERNPROTO Statue",
       "Could not load Inline URL: parts/broken.wrl, line 3",
       "Could not load Inline 'parts/broken.wrl'",
-      // The script's error, a line at a time: the text, its position, the end.
-      "javascript: ",
-      "expected expression",
-      "engineerr): :",
-      "JS_EvaluateScript failed",
+      // The script's error in one warning (its source line, the marker
+      // and the failed step follow on lines of their own).
+      "engineerr): javascript: expected expression, got ';':",
       "unhandled eventIn Transform::Crate.set_rotaton"},
      {},
      true},

@@ -211,8 +211,7 @@ void ScriptJS::evaluate(JSContext* cx, const char* source) {
   options.setFileAndLine(nullptr, 0);
   JS::RootedValue result(cx);
   if (!JS::Evaluate(cx, options, text, &result)) {
-    reportPendingError(cx);
-    activeSystem->reportError("%s", "JS_EvaluateScript failed\n");
+    reportFailure(cx, "JS_EvaluateScript failed\n");
   }
 }
 
@@ -249,8 +248,7 @@ void ScriptJS::callFunction(double timestamp, const char* functionName, int argc
   }
   JS::RootedValue result(cx);
   if (!JS_CallFunctionValue(cx, global, function, args, &result)) {
-    reportPendingError(cx);
-    activeSystem->reportError("JS_CallFunctionName(%s) failed\n", functionName);
+    reportFailure(cx, ("JS_CallFunctionName(" + std::string(functionName) + ") failed\n").c_str());
   }
 }
 
@@ -314,29 +312,36 @@ bool ScriptJS::eventOutSetter(JSContext* cx, JS::CallArgs& args) {
 
 // ---- Errors ----
 
-void ScriptJS::reportPendingError(JSContext* cx) {
-  if (!JS_IsExceptionPending(cx)) return;
+void ScriptJS::reportPendingError(JSContext* cx) { reportFailure(cx, nullptr); }
+
+void ScriptJS::reportFailure(JSContext* cx, const char* step) {
+  // One message: the host shows each report as a warning of its own, and a
+  // script's error read in pieces is no longer one error.
+  std::string text = pendingErrorText(cx);
+  if (step) text += step;
+  if (!text.empty()) activeSystem->reportError("%s", text.c_str());
+}
+
+std::string ScriptJS::pendingErrorText(JSContext* cx) {
+  if (!JS_IsExceptionPending(cx)) return std::string();
   JS::ExceptionStack stack(cx);
   if (!JS::StealPendingExceptionStack(cx, &stack)) {
     JS_ClearPendingException(cx);
-    return;
+    return std::string();
   }
   JS::ErrorReportBuilder builder(cx);
   const bool built = builder.init(cx, stack, JS::ErrorReportBuilder::NoSideEffects);
   JS_ClearPendingException(cx);
-  activeSystem->reportError("%s", "javascript: ");
+  std::string text = "javascript: ";
   const JSErrorReport* report = built ? builder.report() : nullptr;
   if (!report) {
-    activeSystem->reportError("%s\n", built && builder.toStringResult() ? builder.toStringResult().c_str() : "");
-    return;
+    if (built && builder.toStringResult()) text += builder.toStringResult().c_str();
+    return text + "\n";
   }
-  if (report->filename && report->filename[0]) activeSystem->reportError("%s, ", report->filename);
-  if (report->lineno) activeSystem->reportError("line %u: ", report->lineno);
-  activeSystem->reportError("%s", report->message() ? report->message().c_str() : "");
-  if (!report->linebuf()) {
-    activeSystem->reportError("%s", "\n");
-    return;
-  }
+  if (report->filename && report->filename[0]) text += std::string(report->filename) + ", ";
+  if (report->lineno) text += "line " + std::to_string(report->lineno) + ": ";
+  if (report->message()) text += report->message().c_str();
+  if (!report->linebuf()) return text + "\n";
   const std::string line = narrow(report->linebuf(), report->linebufLength());
-  activeSystem->reportError(":\n%s\n%s\n", line.c_str(), marker(line, report->tokenOffset()).c_str());
+  return text + ":\n" + line + "\n" + marker(line, report->tokenOffset()) + "\n";
 }

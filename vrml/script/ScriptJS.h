@@ -62,11 +62,17 @@ public:
   // error channel's pieces, and clears it. Nothing is pending after a
   // native stopped the script: nothing is reported then.
   static void reportPendingError(JSContext* cx);
+  // The same, with the failed step's own message (may be null) at its end:
+  // the whole failure is one report.
+  static void reportFailure(JSContext* cx, const char* step);
 
 private:
   void defineGlobals(JSContext* cx, int serial);
   void defineInterface(JSContext* cx);
   void evaluate(JSContext* cx, const char* source);
+  // The error channel's text for the pending exception ("" when none is
+  // pending), which it clears.
+  static std::string pendingErrorText(JSContext* cx);
 
   // The property key of a function name, made once per name.
   JS::PropertyKey functionId(JSContext* cx, const char* name);

@@ -197,8 +197,7 @@ bool interruptCallback(JSContext* cx) {
   }
   if (s.timeBudget > 0 && budgetClockSeconds() - s.callStart > s.timeBudget) {
     s.budgetSpent = true;
-    activeSystem->reportError("%s", "javascript: ");
-    activeSystem->reportError("script stopped: it ran longer than %g seconds\n", s.timeBudget);
+    activeSystem->reportError("javascript: script stopped: it ran longer than %g seconds\n", s.timeBudget);
     return false;
   }
   return true;
@@ -213,8 +212,7 @@ void switchOffOutOfMemory(JSContext* cx) {
   ScriptJS* engine = s.outOfMemory;
   s.outOfMemory = nullptr;
   if (!engine) return;
-  activeSystem->reportError("%s", "javascript: ");
-  activeSystem->reportError("%s", "out of memory: the script is switched off\n");
+  activeSystem->reportError("%s", "javascript: out of memory: the script is switched off\n");
   engine->stop();
   JS_GC(cx);
 }

@@ -90,17 +90,16 @@ TEST(ScriptEngine, PrintWritesItsArgumentsToStandardOutput) {
   EXPECT_TRUE(messages.errors.empty()) << joined(messages.errors);
 }
 
-TEST(ScriptEngine, SyntaxErrorsArriveInTheReportersPieces) {
+TEST(ScriptEngine, ASyntaxErrorIsOneReportWithTheErrorAndWhereItIs) {
   const struct {
     const char* program;
     std::vector<std::string> pieces;
   } kCases[] = {
-      {"var x = ;",
-       {"javascript: ", "expected expression, got ';'", ":\nvar x = ;\n........\n", "JS_EvaluateScript failed\n"}},
+      {"var x = ;", {"javascript: expected expression, got ';':\nvar x = ;\n........\nJS_EvaluateScript failed\n"}},
       // Lines count from 0, so an error on the second line is on line 1;
       // the marker widens the tab to the next multiple of 8.
       {"var a = 1;\n\tvar x = ;",
-       {"javascript: ", "line 1: ", "expected expression, got ';'", ":\n\tvar x = ;\n................\n",
+       {"javascript: line 1: expected expression, got ';':\n\tvar x = ;\n................\n"
         "JS_EvaluateScript failed\n"}},
   };
   for (const auto& c : kCases) {
@@ -124,7 +123,7 @@ TEST(ScriptEngine, AnExceptionEndsTheCallButNotTheEngineNorWhatCalledIt) {
                            "function go(v) { b.go = v; log = 'after ' + b.sent; }"));
   ASSERT_TRUE(w.ok()) << w.error();
   w.send("A", "go", VrmlSFFloat(2));
-  const std::vector<std::string> pieces = {"javascript: ", "boom", "\n", "JS_CallFunctionName(go) failed\n"};
+  const std::vector<std::string> pieces = {"javascript: boom\nJS_CallFunctionName(go) failed\n"};
   EXPECT_EQ(messages.errors, pieces);
   // B's eventOut assigned before the exception still went out; A went on.
   EXPECT_EQ(w.field("B", "sent"), "2");
@@ -262,7 +261,7 @@ TEST(ScriptEngine, ARunawayLoopIsStoppedWithinTheBudgetAndTheWorldGoesOn) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   vrmlSetScriptTimeBudget(10);
   EXPECT_LT(seconds, 5.0);
-  const std::vector<std::string> expected = {"javascript: ", "script stopped: it ran longer than 0.3 seconds\n",
+  const std::vector<std::string> expected = {"javascript: script stopped: it ran longer than 0.3 seconds\n",
                                              "JS_CallFunctionName(spin) failed\n"};
   EXPECT_EQ(messages.errors, expected);
   EXPECT_EQ(w.text("S", "log"), "spinning");
