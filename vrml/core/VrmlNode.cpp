@@ -432,6 +432,10 @@ void VrmlNode::assignDefName(const char* name, VrmlDefScope* scope) {
   if (!defName_.empty() && scope_) scope_->registerDefNode(this);
 }
 
+void VrmlNode::setDocumentUrl(const char* url) {
+  documentUrl_ = url ? std::make_unique<std::string>(url) : nullptr;
+}
+
 void VrmlNode::setInternalName(std::string name) {
   defName_ = std::move(name);
   // A node listed while it had no name is found by the new one.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -182,6 +183,17 @@ public:
   VrmlDefScope* scope() const noexcept { return scope_; }
   // The world the node belongs to; null before addToScene.
   VrmlScene* scene() const noexcept { return scene_; }
+  // The file a node was read from on its own, as a top-level node of text
+  // fetched for a script (createVrmlFromURL): wherever it is added, the
+  // relative URLs under it resolve against that file, as an Inline's
+  // children do against theirs. Null for every other node.
+  const char* documentUrl() const noexcept { return documentUrl_ ? documentUrl_->c_str() : nullptr; }
+  void setDocumentUrl(const char* url);
+  // The base a holder whose own base is inherited passes on to the node in
+  // addToScene: the node's document when it has one.
+  const char* baseBelow(const char* inherited) const noexcept {
+    return documentUrl_ ? documentUrl_->c_str() : inherited;
+  }
 
   // ---- Events ----
 
@@ -314,6 +326,7 @@ private:
   VrmlNodeTypeDecl* protoDefinition_ = nullptr;
   VrmlNodeProto* ownerProto_ = nullptr;
   VrmlDefScope* scope_ = nullptr;
+  std::unique_ptr<std::string> documentUrl_;
   // Where the node stands in the DEF list of its scope, which keeps it: its
   // first entry there and how many it has (0: not listed); and in the name
   // index of that list (VrmlDefNameIndex) its slot and its neighbours among

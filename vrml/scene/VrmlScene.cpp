@@ -426,7 +426,7 @@ std::unique_ptr<VrmlMFNode> VrmlScene::readFile(Doc2& doc, VrmlDefScope* scope) 
 }
 
 std::unique_ptr<VrmlMFNode> VrmlScene::readUrlList(const VrmlMFString* urls, const Doc2* base,
-                                                   VrmlDefScope* scope) {
+                                                   VrmlDefScope* scope, std::string* readFrom) {
   if (!urls || urls->size() == 0) throw VrmlLoadingError("No usable URL found", nullptr, -1, -1);
   VrmlLoadingError remembered("No usable URL found", nullptr, -1, -1);
   bool haveError = false;
@@ -434,7 +434,9 @@ std::unique_ptr<VrmlMFNode> VrmlScene::readUrlList(const VrmlMFString* urls, con
     if (!urls->element(i)) continue;
     Doc2 doc(urls->element(i), base);
     try {
-      return readFile(doc, scope);
+      std::unique_ptr<VrmlMFNode> nodes = readFile(doc, scope);
+      if (readFrom) *readFrom = doc.url() ? doc.url() : "";
+      return nodes;
     } catch (const VrmlLoadingError& e) {
       if (!haveError) {
         remembered = e;

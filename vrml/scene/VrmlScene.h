@@ -122,9 +122,10 @@ public:
   // The document's local file; "Can't open file for reading" when it cannot
   // be opened.
   static std::unique_ptr<VrmlMFNode> readFile(Doc2& doc, VrmlDefScope* scope);
-  // The first URL of the list that reads, each resolved against base.
+  // The first URL of the list that reads, each resolved against base; with
+  // readFrom, the resolved URL of the file that was read is stored there.
   static std::unique_ptr<VrmlMFNode> readUrlList(const VrmlMFString* urls, const Doc2* base,
-                                                 VrmlDefScope* scope);
+                                                 VrmlDefScope* scope, std::string* readFrom = nullptr);
   // The PROTO type an EXTERNPROTO names (a reference is held for the
   // caller, who releases it), or null; failures are warnings.
   static VrmlNodeTypeDecl* readExternProto(const VrmlMFString* urls, const Doc2* base);

@@ -121,13 +121,19 @@ bool createVrmlFromURL(JSContext* cx, JS::CallArgs& args) {
   const std::unique_ptr<Doc2> base = script ? script->document() : nullptr;
   auto scope = std::make_unique<VrmlDefScope>(nullptr);
   std::unique_ptr<VrmlMFNode> nodes;
+  std::string readFrom;
   try {
-    nodes = VrmlScene::readUrlList(urls.get(), base.get(), scope.get());
+    nodes = VrmlScene::readUrlList(urls.get(), base.get(), scope.get(), &readFrom);
   } catch (const VrmlLoadingError& e) {
     activeSystem->reportError("Javascript: createVrmlFromUrl() failed: %s", e.message());
     return false;
   }
   ScriptRuntime::keepScope(std::move(scope));
+  // The file's relative URLs (textures, Inlines, scripts) are its own, not
+  // those of the group the nodes join.
+  if (!readFrom.empty())
+    for (int i = 0; i < nodes->size(); ++i)
+      if (VrmlNode* n = nodes->element(i)) n->setDocumentUrl(readFrom.c_str());
   if (VrmlNode* node = target->get()) node->eventIn(ScriptRuntime::eventTime(), event.c_str(), nodes.get());
   args.rval().setUndefined();
   return true;

@@ -3,9 +3,13 @@
 // replaced or loaded at the next tick.
 #include "ScriptTestSupport.h"
 
+#include "vrml/core/VrmlDefScope.h"
 #include "vrml/core/VrmlNodeTypeDecl.h"
+#include "vrml/nodes/grouping/VrmlNodeInline.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -96,6 +100,42 @@ TEST(ScriptBrowser, CreateVrmlFromUrlSendsTheNodesToTheEventInAtOnce) {
     EXPECT_TRUE(std::equal(c.errors.begin(), c.errors.end(), messages.errors.begin()));
   }
   EXPECT_EQ(static_cast<const VrmlMFNode*>(w.node("G")->fieldValue("children"))->size(), 4);
+}
+
+// A fetched file's relative URLs are its own: its Inlines, scripts and
+// EXTERNPROTOs, at its top level and deeper, are read from its folder
+// (where the world's folder has none of them), also when its nodes join a
+// group of the world.
+TEST(ScriptBrowser, CreateVrmlFromUrlContentResolvesItsUrlsAgainstItsOwnFile) {
+  CapturedStdout out;
+  CapturedMessages messages;
+  ScriptWorld w("DEF G Group { }\n" + runner("field SFNode g USE G"));
+  ASSERT_TRUE(w.ok()) << w.error();
+  ASSERT_EQ(mkdir(w.path("parts").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(w.path("parts/lib").c_str(), 0700), 0);
+  writeFile(w.path("parts/part.wrl"),
+            "EXTERNPROTO Thing [ ] \"lib/things.wrl#Thing\"\n"
+            "Inline { url \"inner.wrl\" }\n"
+            "Transform { children Inline { url \"lib/inner.wrl\" } }\n"
+            "Script { url \"prog.js\" }\n"
+            "Thing { }\n");
+  writeFile(w.path("parts/inner.wrl"), "DEF Inside Transform { }");
+  writeFile(w.path("parts/lib/inner.wrl"), "DEF Deeper Transform { }");
+  writeFile(w.path("parts/lib/things.wrl"), "PROTO Thing [ ] { Group { } }");
+  std::ofstream(w.path("parts/prog.js")) << "function initialize() { print('prog'); }";
+  ASSERT_EQ(run(w, "Browser.createVrmlFromURL('parts/part.wrl', g, 'addChildren'); g.children.length"), "4");
+  EXPECT_EQ(out.text(), "prog\n");
+  const auto* kids = static_cast<const VrmlMFNode*>(w.node("G")->fieldValue("children"));
+  const auto* top = dynamic_cast<const VrmlNodeInline*>(kids->element(0));
+  const auto* deeper = dynamic_cast<const VrmlNodeInline*>(
+      static_cast<const VrmlMFNode*>(kids->element(1)->fieldValue("children"))->element(0));
+  ASSERT_TRUE(top && deeper);
+  ASSERT_TRUE(top->contentScope() && deeper->contentScope());
+  EXPECT_NE(top->contentScope()->lookupDefNode("Inside"), nullptr);
+  EXPECT_NE(deeper->contentScope()->lookupDefNode("Deeper"), nullptr);
+  EXPECT_FALSE(kids->element(3)->typeDecl()->isUnloadedExternProto());
+  EXPECT_TRUE(messages.warnings.empty()) << joined(messages.warnings);
+  EXPECT_TRUE(messages.errors.empty()) << joined(messages.errors);
 }
 
 TEST(ScriptBrowser, RoutesAddedAtRunTimeAreLiveAtOnceAndGoWhenDeleted) {

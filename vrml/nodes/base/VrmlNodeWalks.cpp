@@ -44,7 +44,7 @@ void vrmlClearVisitedIn(VrmlConstNodeFields fields) {
 
 void vrmlAddToSceneIn(VrmlConstNodeFields fields, VrmlScene* scene, const char* relativeUrl) {
   for (const VrmlField* field : fields)
-    forEachNode(field, [=](VrmlNode* n) { n->addToScene(scene, relativeUrl); });
+    forEachNode(field, [=](VrmlNode* n) { n->addToScene(scene, n->baseBelow(relativeUrl)); });
 }
 
 void vrmlAccumTransIn(VrmlConstNodeFields fields, VrmlNode* transform) {
@@ -56,7 +56,7 @@ void vrmlJoinWorldIn(VrmlConstNodeFields fields, VrmlScene* scene, VrmlNode* tra
   if (!scene) return;
   for (const VrmlField* field : fields)
     forEachNode(field, [=](VrmlNode* n) {
-      if (n->scene() != scene) n->addToScene(scene, nullptr);
+      if (n->scene() != scene) n->addToScene(scene, n->baseBelow(nullptr));
       n->accumTrans(transform);
     });
 }

@@ -153,7 +153,7 @@ void VrmlNodeGroup::fieldChanged(const char* name, const VrmlField*) {
     VrmlNode* transform = childTransform();
     for (int i = 0; i < list.size(); ++i) {
       if (VrmlNode* n = list.element(i)) {
-        n->addToScene(scene(), relativeUrl_.get());
+        n->addToScene(scene(), n->baseBelow(relativeUrl_.get()));
         n->accumTrans(transform);
       }
     }
@@ -272,7 +272,7 @@ void VrmlNodeGroup::addChildren(const VrmlMFNode& nodes) {
       continue;
     }
     children_.append(n);
-    n->addToScene(scene(), relativeUrl_.get());
+    n->addToScene(scene(), n->baseBelow(relativeUrl_.get()));
     n->accumTrans(transform);
   }
   if (children_.size() != before) {
