@@ -211,7 +211,7 @@ void VrmlNode::markWrittenInThisPass() const noexcept {
 }
 
 void VrmlNode::warnUnnamedReference() {
-  if (!VrmlWriteNames::surveying()) activeSystem->reportWarning("Reference to unnamed node can't be saved.");
+  if (!VrmlWriteNames::quiet()) activeSystem->reportWarning("Reference to unnamed node can't be saved.");
 }
 
 void VrmlNode::writeSimpleChainRecord(std::ostream& os) const {
@@ -601,8 +601,7 @@ std::ostream& VrmlNode::printFieldLine(std::ostream& os, int indent, const char*
 
 std::ostream& VrmlNode::printFieldOrIS(std::ostream& os, const char* fieldName, int indent) const {
   const VrmlField* v = fieldValue(fieldName);
-  // A survey only follows the nodes a text would hold.
-  if (!v || (VrmlWriteNames::surveying() && !isNodeType(v->typeCode()))) return os;
+  if (!v) return os;
   const VrmlISRecord* is = findISRecord(fieldName);
   if (!is && isLeftOut(fieldName, *v)) return os;
   os << '\n';

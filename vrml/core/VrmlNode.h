@@ -296,8 +296,8 @@ protected:
   // the current write pass, and marking it written in that pass.
   bool writtenInThisPass() const noexcept;
   void markWrittenInThisPass() const noexcept;
-  // "Reference to unnamed node can't be saved.", unless the write is only
-  // surveying what it will write.
+  // "Reference to unnamed node can't be saved.", unless the write is one
+  // that gave its warnings already (VrmlWriteNames::quiet).
   static void warnUnnamedReference();
 
 private:

@@ -505,7 +505,7 @@ std::ostream& VrmlNodeTypeDecl::printDeclaration(std::ostream& os, int indent) c
   if (scope_)
     for (const VrmlRoute& r : scope_->routes().routes()) {
       if (!writableName(r.fromNode()) || !writableName(r.toNode())) {
-        activeSystem->reportWarning("Reference to unnamed node can't be saved.");
+        VrmlNode::warnUnnamedReference();
         continue;
       }
       blanks(os, indent + 2) << "ROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut()

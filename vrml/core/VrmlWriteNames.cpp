@@ -35,13 +35,12 @@ const char* VrmlWriteNames::typeName(const VrmlNodeTypeDecl& type) {
   return type.name();
 }
 
-bool VrmlWriteNames::surveying() noexcept { return gActive && gActive->surveying_; }
+bool VrmlWriteNames::quiet() noexcept { return gActive && gActive->quiet_; }
 
 void VrmlWriteNames::noteWritten(const VrmlNode& node) {
-  if (!surveying() || !gActive->writtenSet_.insert(&node).second) return;
-  gActive->written_.push_back(&node);
+  if (gActive && gActive->recording_) gActive->written_.push_back(&node);
 }
 
 void VrmlWriteNames::noteWrittenAgain(const VrmlNode& node) {
-  if (surveying()) gActive->again_.insert(&node);
+  if (gActive && gActive->recording_) gActive->again_.insert(&node);
 }

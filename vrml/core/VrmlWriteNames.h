@@ -15,10 +15,11 @@ class VrmlNodeTypeDecl;
 // the world's in one file. While one is open, the writers print the names
 // it gives in place of a node's DEF name or a type's name.
 //
-// It also runs the survey a world write starts with: while surveying, node
-// printing records which nodes it writes in full (in text order) and which
-// it writes again as USE, prints only node-valued fields and warns of
-// nothing, so that the names can be settled before any text goes out.
+// It also records what a world's nodes wrote: while recording, node
+// printing notes which nodes it writes in full (in text order) and which it
+// writes again as USE. The names are settled from that; when they change
+// anything, the nodes are written again, quietly (their warnings were
+// given the first time).
 //
 // Opened on the stack; an enclosing one comes back when it closes.
 class VrmlWriteNames {
@@ -38,24 +39,29 @@ public:
   static const char* nodeName(const VrmlNode& node);
   static const char* typeName(const VrmlNodeTypeDecl& type);
 
-  // ---- Survey ----
-  void setSurveying(bool on) noexcept { surveying_ = on; }
-  static bool surveying() noexcept;
+  // Whether a node or type is given a name other than its own.
+  bool renamesAny() const noexcept { return !nodeNames_.empty() || !typeNames_.empty(); }
+
+  // ---- Recording ----
+  void setRecording(bool on) noexcept { recording_ = on; }
+  // While quiet, writers give no warnings.
+  void setQuiet(bool on) noexcept { quiet_ = on; }
+  static bool quiet() noexcept;
   // Called by node printing.
   static void noteWritten(const VrmlNode& node);
   static void noteWrittenAgain(const VrmlNode& node);
-  // The nodes written in full, in text order.
+  // The nodes written in full, in text order (a node without a name that
+  // can be referred to may be there more than once).
   const std::vector<const VrmlNode*>& written() const noexcept { return written_; }
-  bool wasWritten(const VrmlNode* node) const { return writtenSet_.count(node) != 0; }
   bool wasWrittenAgain(const VrmlNode* node) const { return again_.count(node) != 0; }
 
 private:
   VrmlWriteNames* enclosing_;
-  bool surveying_ = false;
+  bool recording_ = false;
+  bool quiet_ = false;
   std::unordered_map<const VrmlNode*, std::string> nodeNames_;
   std::unordered_map<const VrmlNodeTypeDecl*, std::string> typeNames_;
   std::vector<const VrmlNode*> written_;
-  std::unordered_set<const VrmlNode*> writtenSet_;
   std::unordered_set<const VrmlNode*> again_;
 };
 

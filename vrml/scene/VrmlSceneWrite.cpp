@@ -3,9 +3,9 @@
 // text read elsewhere (a script's createVrmlFromString or createVrmlFromURL
 // content) bring the scope they were read in: the types they need and the
 // routes between them live there, and their DEF names may clash with the
-// world's once everything is one file. A survey of what the text will hold
-// settles those before anything is written, so that the file reads back as
-// the same world.
+// world's once everything is one file. What the nodes' text holds settles
+// those, so that the file reads back as the same world; the nodes are
+// written again only when a name in their text changes.
 
 #include "vrml/scene/VrmlScene.h"
 
@@ -28,13 +28,6 @@
 
 namespace {
 
-// Discards what it is given: the survey's text.
-class NullBuffer : public std::streambuf {
-protected:
-  int overflow(int c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 bool writableName(const VrmlNode* n) { return n->hasDefName() && n->defName()[0] != '#'; }
 
 // The scope that declared the node's type, searched from where the node was
@@ -46,9 +39,13 @@ const VrmlDefScope* declaringScope(const VrmlNode& node, const VrmlNodeTypeDecl&
   return nullptr;
 }
 
-std::string declarationText(const VrmlNodeTypeDecl& type) {
+// The type's declaration, for comparing: its warnings come when it is
+// written.
+std::string declarationText(VrmlWriteNames& names, const VrmlNodeTypeDecl& type) {
   std::ostringstream text;
+  names.setQuiet(true);
   type.printDeclaration(text, 0);
+  names.setQuiet(false);
   return text.str();
 }
 
@@ -61,18 +58,23 @@ std::string freeName(const std::string& name, const std::unordered_set<std::stri
   }
 }
 
-// What the world's text holds besides the world's own scope, found by the
-// survey: the types to declare, the routes to write and the DEF names to
-// change.
+// What the world's text holds besides the world's own scope, found from
+// the nodes its text holds: the types to declare, the routes to write and
+// the DEF names to change.
 class JoinedContent {
 public:
   JoinedContent(const VrmlDefScope& world, VrmlWriteNames& names) : world_(world), names_(names) {
+    bool joined = false;
     for (const VrmlNode* n : names.written()) {
       if (isWorlds(n)) continue;
+      joined = true;
       if (n->scope() && std::find(scopes_.begin(), scopes_.end(), n->scope()) == scopes_.end())
         scopes_.push_back(n->scope());
       if (const VrmlNodeTypeDecl* t = n->typeDecl()) needType(*n, *t);
     }
+    // A world of its own nodes only is written as it always was.
+    if (!joined) return;
+    written_.insert(names.written().begin(), names.written().end());
     chooseRoutes();
     chooseNodeNames();
   }
@@ -90,10 +92,10 @@ public:
     std::unordered_set<std::string> used;
     for (const VrmlNodeTypeDecl* t : types_) {
       const std::string name = t->name();
-      std::string text = declarationText(*t);
+      std::string text = declarationText(names_, *t);
       const VrmlNodeTypeDecl* visible = world_.lookupType(name.c_str());
       std::vector<Declared>& same = declared[name];
-      if (visible && text == declarationText(*visible)) continue;
+      if (visible && text == declarationText(names_, *visible)) continue;
       const auto match = std::find_if(same.begin(), same.end(), [&](const Declared& d) { return d.text == text; });
       if (match != same.end()) {
         if (match->name != name) names_.renameType(t, match->name);
@@ -103,10 +105,9 @@ public:
       if (visible || used.count(name)) {
         written = freeName(name, used, &world_);
         names_.renameType(t, written);
-        os << declarationText(*t) << '\n';
-      } else {
-        os << text << '\n';
       }
+      t->printDeclaration(os, 0);
+      os << '\n';
       used.insert(written);
       same.push_back({std::move(written), std::move(text)});
     }
@@ -116,7 +117,7 @@ public:
   // or reaches a joined node the text does not hold would name nothing.
   bool keeps(const VrmlRoute& r) const {
     for (const VrmlNode* n : {r.fromNode(), r.toNode()})
-      if (!isWorlds(n) && !names_.wasWritten(n)) return false;
+      if (!isWorlds(n) && !written_.count(n)) return false;
     return true;
   }
 
@@ -150,7 +151,7 @@ private:
   void chooseRoutes() {
     for (const VrmlDefScope* s : scopes_)
       for (const VrmlRoute& r : s->routes().routes())
-        if (names_.wasWritten(r.fromNode()) && names_.wasWritten(r.toNode())) routes_.push_back(r);
+        if (written_.count(r.fromNode()) && written_.count(r.toNode())) routes_.push_back(r);
   }
 
   // Reading back, the first DEF of a name in the text takes it and a later
@@ -190,6 +191,8 @@ private:
 
   const VrmlDefScope& world_;
   VrmlWriteNames& names_;
+  // The nodes the text holds; only filled when some of them joined.
+  std::unordered_set<const VrmlNode*> written_;
   std::vector<const VrmlDefScope*> scopes_;
   std::vector<const VrmlNodeTypeDecl*> types_;
   std::vector<VrmlRoute> routes_;
@@ -211,6 +214,7 @@ void VrmlScene::write(std::ostream& os) {
   VrmlWriteNames names;
   const VrmlMFNode& top = root_.children();
   const auto writeNodes = [&](std::ostream& out) {
+    nextWritePass();
     root_.clearVisited();
     for (int i = 0; i < top.size(); ++i) {
       if (!top.element(i)) continue;
@@ -218,26 +222,28 @@ void VrmlScene::write(std::ostream& os) {
       out << '\n';
     }
   };
+  std::ostringstream nodes;
+  names.setRecording(true);
+  writeNodes(nodes);
+  names.setRecording(false);
+  os << "#VRML V2.0 utf8\n\n";
   std::unique_ptr<JoinedContent> joined;
   if (scope_) {
-    NullBuffer discard;
-    std::ostream survey(&discard);
-    names.setSurveying(true);
-    nextWritePass();
-    writeNodes(survey);
-    names.setSurveying(false);
     joined = std::make_unique<JoinedContent>(*scope_, names);
-  }
-  nextWritePass();
-  os << "#VRML V2.0 utf8\n\n";
-  if (scope_) {
     for (const VrmlNodeTypeDecl* type : scope_->types()) {
       type->printDeclaration(os, 0);
       os << '\n';
     }
     joined->writeTypes(os);
   }
-  writeNodes(os);
+  if (names.renamesAny()) {
+    names.setQuiet(true);
+    writeNodes(os);
+    names.setQuiet(false);
+  } else {
+    const std::string text = nodes.str();
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
   os << '\n';
   if (!scope_) return;
   for (const VrmlRoute& r : scope_->routes().routes())
