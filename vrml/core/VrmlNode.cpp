@@ -134,7 +134,7 @@ std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
     // Already written in this pass. An internal name cannot be written as a
     // USE (it would read as a comment): such a node is written in full
     // again, unless it is reached inside its own text.
-    if (hasDefName() && !isInternalName(defName_)) {
+    if (writesDefName()) {
       VrmlWriteNames::noteWrittenAgain(*this);
       return os << "USE " << VrmlWriteNames::nodeName(*this);
     }
@@ -149,7 +149,7 @@ std::ostream& VrmlNode::printNode(std::ostream& os, int indent) const {
     return os << writtenTypeName(t) << " { }";
   }
   printing_ = true;
-  if (hasDefName() && !isInternalName(defName_)) os << "DEF " << VrmlWriteNames::nodeName(*this) << ' ';
+  if (writesDefName()) os << "DEF " << VrmlWriteNames::nodeName(*this) << ' ';
   os << writtenTypeName(t) << " {";
   if (t) {
     for (const VrmlInterfaceDecl& d : t->fields()) printFieldOrIS(os, d.name(), indent);
@@ -208,6 +208,10 @@ bool VrmlNode::writtenInThisPass() const noexcept {
 void VrmlNode::markWrittenInThisPass() const noexcept {
   printSerial_ = currentWritePass();
   VrmlWriteNames::noteWritten(*this);
+}
+
+bool VrmlNode::writesDefName() const {
+  return (hasDefName() && !isInternalName(defName_)) || VrmlWriteNames::namesNode(*this);
 }
 
 void VrmlNode::warnUnnamedReference() {

@@ -296,6 +296,9 @@ protected:
   // the current write pass, and marking it written in that pass.
   bool writtenInThisPass() const noexcept;
   void markWrittenInThisPass() const noexcept;
+  // Whether the node's text names it: by a DEF name of its own that is not
+  // internal, or by one the open write gives it (VrmlWriteNames).
+  bool writesDefName() const;
   // "Reference to unnamed node can't be saved.", unless the write is one
   // that gave its warnings already (VrmlWriteNames::quiet).
   static void warnUnnamedReference();

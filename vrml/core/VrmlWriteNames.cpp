@@ -27,6 +27,10 @@ const char* VrmlWriteNames::nodeName(const VrmlNode& node) {
   return node.defName();
 }
 
+bool VrmlWriteNames::namesNode(const VrmlNode& node) {
+  return gActive && !gActive->nodeNames_.empty() && gActive->nodeNames_.count(&node) != 0;
+}
+
 const char* VrmlWriteNames::typeName(const VrmlNodeTypeDecl& type) {
   if (gActive && !gActive->typeNames_.empty()) {
     const auto found = gActive->typeNames_.find(&type);

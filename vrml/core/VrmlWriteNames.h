@@ -35,6 +35,8 @@ public:
   // ---- Names ----
   void renameNode(const VrmlNode* node, std::string name);
   void renameType(const VrmlNodeTypeDecl* type, std::string name);
+  // Whether the open write gives the node a name (also one it has not).
+  static bool namesNode(const VrmlNode& node);
   // The name the open write gives the node or type: its own unless renamed.
   static const char* nodeName(const VrmlNode& node);
   static const char* typeName(const VrmlNodeTypeDecl& type);

@@ -187,6 +187,16 @@ private:
       owner.emplace(renamed, n);
       names_.renameNode(n, std::move(renamed));
     }
+    // A route cannot name a node without a name: a joined node that a
+    // route of the text leaves or reaches is named after its type (in text
+    // order, so that every save names it alike).
+    for (const VrmlNode* n : written) {
+      if (isWorlds(n) || n->hasDefName() || !routed.count(n) || names_.namesNode(*n)) continue;
+      const VrmlNodeTypeDecl* t = n->typeDecl();
+      std::string named = freeName(t ? t->name() : "Node", used);
+      used.insert(named);
+      names_.renameNode(n, std::move(named));
+    }
   }
 
   const VrmlDefScope& world_;
@@ -199,7 +209,8 @@ private:
 };
 
 void writeRoute(std::ostream& os, const VrmlRoute& r) {
-  if (!writableName(r.fromNode()) || !writableName(r.toNode())) {
+  const auto named = [](const VrmlNode* n) { return writableName(n) || VrmlWriteNames::namesNode(*n); };
+  if (!named(r.fromNode()) || !named(r.toNode())) {
     // Written with empty names it would not read back.
     activeSystem->reportWarning("%s\n", "Reference to unnamed node can't be saved.");
     return;

@@ -342,7 +342,7 @@ void VrmlNodeScript::sendEventsProcessed(double worldTime) {
 
 std::ostream& VrmlNodeScript::printNode(std::ostream& os, int indent) const {
   const bool internal = defName()[0] == '#';
-  const bool named = hasDefName() && !internal;
+  const bool named = writesDefName();
   if (writtenInThisPass() && named) {
     VrmlWriteNames::noteWrittenAgain(*this);
     return os << "USE " << VrmlWriteNames::nodeName(*this);

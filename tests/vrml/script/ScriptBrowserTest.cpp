@@ -179,23 +179,29 @@ TEST(ScriptBrowser, ASavedWorldKeepsTheTypesRoutesAndNamesOfContentScriptsAdded)
       "    set_fraction IS set_fraction value_changed IS where } }"
       " DEF P PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 10 0 0 ] }"
       " DEF T Transform { } DEF M Mover { } DEF Q Transform { } DEF Alone Transform { }"
+      " PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 0 8 0 ] } Transform { }"
       " ROUTE P.value_changed TO T.set_translation";
   CapturedMessages messages;
   ScriptWorld w("PROTO Mover [ ] { Group { } }\nDEF P Transform { }\nDEF Alone Group { }\nDEF G Group { }\n" +
                 runner("field SFNode g USE G"));
   ASSERT_TRUE(w.ok()) << w.error();
   ASSERT_EQ(run(w, "kept = Browser.createVrmlFromString('" + content + "'); g.addChildren = kept;"
-                   "Browser.addRoute(kept[0], 'value_changed', kept[3], 'set_translation'); kept.length"),
-            "5");
+                   "Browser.addRoute(kept[0], 'value_changed', kept[3], 'set_translation');"
+                   "Browser.addRoute(kept[5], 'value_changed', kept[6], 'set_translation'); kept.length"),
+            "7");
   // The same PROTO from a second text is declared once.
   const std::string again = content.substr(0, content.find(" DEF P ")) + " DEF M2 Mover { }";
-  ASSERT_EQ(run(w, "g.addChildren = Browser.createVrmlFromString('" + again + "'); g.children.length"), "6");
+  ASSERT_EQ(run(w, "g.addChildren = Browser.createVrmlFromString('" + again + "'); g.children.length"), "8");
   const std::string first = savedBody(w.scene());
   EXPECT_TRUE(messages.warnings.empty()) << joined(messages.warnings);
   SCOPED_TRACE(first);
-  // The content's P and Mover take names of their own. Its Alone, which
-  // nothing refers to and which comes after the world's, keeps its name:
-  // read back, it is left unnamed and the world's Alone keeps the name.
+  // The content's P and Mover take names of their own, and the nodes of a
+  // route that have none are named after their types.
+  EXPECT_NE(first.find("ROUTE PositionInterpolator_1.value_changed TO Transform_1.set_translation"),
+            std::string::npos);
+  // Its Alone, which nothing refers to and which comes after the world's,
+  // keeps its name: read back, it is left unnamed and the world's Alone
+  // keeps the name.
   EXPECT_NE(first.find("DEF Alone Transform"), std::string::npos);
   EXPECT_NE(first.find("PROTO Mover_1 ["), std::string::npos);
   EXPECT_NE(first.find("DEF M Mover_1 {"), std::string::npos);
@@ -219,6 +225,8 @@ TEST(ScriptBrowser, ASavedWorldKeepsTheTypesRoutesAndNamesOfContentScriptsAdded)
   back.send("M", "set_fraction", VrmlSFFloat(0.5f));
   EXPECT_EQ(back.field("M", "where"), "2 0 0");
   EXPECT_EQ(back.field("M2", "where"), "0 0 0");
+  back.send("PositionInterpolator_1", "set_fraction", VrmlSFFloat(0.5f));
+  EXPECT_EQ(back.field("Transform_1", "translation"), "0 4 0");
 }
 
 TEST(ScriptBrowser, ReplaceWorldWaitsForTheNextTickAndBeatsALaterLoad) {

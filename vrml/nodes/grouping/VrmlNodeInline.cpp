@@ -126,7 +126,7 @@ std::ostream& VrmlNodeInline::printNode(std::ostream& os, int indent) const {
   // Internal names ("#...", unnamed IS targets) are never written, and a
   // node without a name cannot be referred to: such a node is written in
   // full again.
-  const bool named = hasDefName() && defName()[0] != '#';
+  const bool named = writesDefName();
   if (named && writtenInThisPass()) {
     VrmlWriteNames::noteWrittenAgain(*this);
     return os << "USE " << VrmlWriteNames::nodeName(*this);
