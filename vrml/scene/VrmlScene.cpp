@@ -454,23 +454,6 @@ VrmlNodeTypeDecl* VrmlScene::readExternProto(const VrmlMFString* urls, const Doc
 
 // ---- Writing ----
 
-void VrmlScene::writeSimpleChain(std::ostream& os) {
-  os << description_ << '#' << 'R';
-  nextWritePass();
-  if (scope_)
-    for (const VrmlNodeTypeDecl* type : scope_->types()) type->writeSimpleChain(os);
-  root_.clearVisited();
-  const VrmlMFNode& top = root_.children();
-  for (int i = 0; i < top.size(); ++i)
-    if (top.element(i)) top.element(i)->writeSimpleChain(os);
-  if (scope_) {
-    for (const VrmlRoute& r : scope_->routes().routes())
-      os << "TROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut() << " TO " << r.toNode()->defName()
-         << '.' << r.toEventIn() << "##";
-  }
-  os << '#';
-}
-
 bool VrmlScene::save(const char* fileName) {
   if (!fileName) return false;
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);

@@ -122,6 +122,7 @@ public:
   }
 
   const std::vector<VrmlRoute>& routes() const noexcept { return routes_; }
+  const std::vector<const VrmlNodeTypeDecl*>& types() const noexcept { return types_; }
 
 private:
   bool isWorlds(const VrmlNode* n) const { return n->scope() == &world_; }
@@ -260,4 +261,38 @@ void VrmlScene::write(std::ostream& os) {
   for (const VrmlRoute& r : scope_->routes().routes())
     if (joined->keeps(r)) writeRoute(os, r);
   for (const VrmlRoute& r : joined->routes()) writeRoute(os, r);
+}
+
+void VrmlScene::writeSimpleChain(std::ostream& os) {
+  os << description_ << '#' << 'R';
+  // The chain lists what the world holds, joined content too, under the
+  // names the nodes have (it is not read back).
+  VrmlWriteNames names;
+  std::ostringstream nodes;
+  names.setRecording(true);
+  nextWritePass();
+  root_.clearVisited();
+  const VrmlMFNode& top = root_.children();
+  for (int i = 0; i < top.size(); ++i)
+    if (top.element(i)) top.element(i)->writeSimpleChain(nodes);
+  names.setRecording(false);
+  std::unique_ptr<JoinedContent> joined;
+  if (scope_) {
+    for (const VrmlNodeTypeDecl* type : scope_->types()) type->writeSimpleChain(os);
+    joined = std::make_unique<JoinedContent>(*scope_, names);
+    std::unordered_set<std::string> listed;
+    for (const VrmlNodeTypeDecl* type : joined->types())
+      if (!scope_->lookupType(type->name()) && listed.insert(type->name()).second) type->writeSimpleChain(os);
+  }
+  const std::string text = nodes.str();
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (scope_) {
+    const auto chainRoute = [&os](const VrmlRoute& r) {
+      os << "TROUTE " << r.fromNode()->defName() << '.' << r.fromEventOut() << " TO " << r.toNode()->defName()
+         << '.' << r.toEventIn() << "##";
+    };
+    for (const VrmlRoute& r : scope_->routes().routes()) chainRoute(r);
+    for (const VrmlRoute& r : joined->routes()) chainRoute(r);
+  }
+  os << '#';
 }

@@ -210,6 +210,10 @@ TEST(ScriptBrowser, ASavedWorldKeepsTheTypesRoutesAndNamesOfContentScriptsAdded)
   EXPECT_NE(first.find("ROUTE P_1.value_changed TO T.set_translation"), std::string::npos);
   EXPECT_NE(first.find("ROUTE P_1.value_changed TO Q.set_translation"), std::string::npos);
   EXPECT_NE(first.find("DEF P Transform"), std::string::npos);
+  // The world's simple chain lists the content's routes too.
+  std::ostringstream chain;
+  w.scene().writeSimpleChain(chain);
+  EXPECT_NE(chain.str().find("TROUTE P.value_changed TO T.set_translation##"), std::string::npos) << chain.str();
 
   ScriptWorld back(first);
   ASSERT_TRUE(back.ok()) << back.error();
