@@ -44,6 +44,21 @@ function(lm_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
+# lm_lmhost_test(NAME PROGRAM EXIT [ARGS args...]): lmhost runs data/PROGRAM in
+# the folder's data/ and must print data/<PROGRAM without .m>.out and end
+# with status EXIT (tests/host/RunLmhost.cmake compares them).
+function(lm_lmhost_test name program exit)
+  cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
+  if(NOT TARGET lmhost)
+    return()
+  endif()
+  get_filename_component(stem ${program} NAME_WE)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DLMHOST=$<TARGET_FILE:lmhost> -DPROGRAM=${program} "-DARGS=${ARG_ARGS}"
+      -DEXPECT_FILE=${CMAKE_CURRENT_SOURCE_DIR}/data/${stem}.out -DEXIT=${exit}
+      -DWORKDIR=${CMAKE_CURRENT_SOURCE_DIR}/data -P ${CMAKE_SOURCE_DIR}/tests/host/RunLmhost.cmake)
+endfunction()
+
 # lm_bench(NAME SOURCES... [LIBS targets...]): a Google Benchmark program.
 function(lm_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
