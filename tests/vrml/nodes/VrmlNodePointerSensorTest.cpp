@@ -2,6 +2,7 @@
 // first enabled sensor: which sensor gets them, what TouchSensor,
 // PlaneSensor, SphereSensor and CylinderSensor send, and what an Anchor
 // does.
+#include "DrawTestSupport.h"
 #include "EventLogNode.h"
 #include "NodeTestSupport.h"
 
@@ -27,13 +28,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-struct World {
-  explicit World(const std::string& text) {
-    auto scope = std::make_unique<VrmlDefScope>();
-    std::unique_ptr<VrmlMFNode> nodes = VrmlScene::readText(text.c_str(), scope.get());
-    scene.replaceWorld(*nodes, scope.release(), nullptr, nullptr);
-  }
-  VrmlNode* operator[](const char* name) const { return scene.findNodeByName(name); }
+// A world whose sensors' eventOuts can be routed into a log.
+struct SensorWorld : World {
+  using World::World;
   // Routes the node's eventOuts into the log as "name.eventOut".
   void listen(const char* name, std::initializer_list<const char*> eventOuts) {
     for (const char* e : eventOuts)
@@ -45,7 +42,6 @@ struct World {
     scene.dispatchPointerEvent((*this)["G"], time, over, active, p);
     return log->take();
   }
-  VrmlScene scene;
   Held<EventLogNode> log{new EventLogNode};
 };
 
@@ -61,7 +57,7 @@ TEST(PointerDispatch, TheGroupsFirstEnabledSensorGetsTheEvents) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.children);
-    World w(std::string("DEF G Group { children [ Shape { } ") + c.children + " ] }");
+    SensorWorld w(std::string("DEF G Group { children [ Shape { } ") + c.children + " ] }");
     w.listen("T1", {"isOver"});
     w.listen("T2", {"isOver"});
     w.scene.setModified(false);
@@ -72,14 +68,14 @@ TEST(PointerDispatch, TheGroupsFirstEnabledSensorGetsTheEvents) {
     EXPECT_TRUE(w.scene.modified());
   }
   // Not a group, or none: nothing.
-  World w("DEF S Shape { }");
+  SensorWorld w("DEF S Shape { }");
   const double p[3] = {0, 0, 0};
   w.scene.dispatchPointerEvent(w["S"], 1, true, true, p);
   w.scene.dispatchPointerEvent(nullptr, 1, true, true, p);
 }
 
 TEST(PointerDispatch, ATouchSensorTellsOverActiveTouchAndTheHitInItsOwnFrame) {
-  World w("Transform { translation 0 0 5 children DEF G Group { children [ DEF TS TouchSensor { } Shape { } ] } }");
+  SensorWorld w("Transform { translation 0 0 5 children DEF G Group { children [ DEF TS TouchSensor { } Shape { } ] } }");
   w.listen("TS", {"isOver", "isActive", "touchTime", "hitPoint_changed"});
   EXPECT_EQ(w.point(1, true, false, 1, 1, 5), Log({"TS.isOver TRUE @1", "TS.hitPoint_changed 1 1 0 @1"}));
   EXPECT_EQ(w.point(2, true, true, 1, 1, 5), Log({"TS.isActive TRUE @2", "TS.hitPoint_changed 1 1 0 @2"}));
@@ -103,7 +99,7 @@ TEST(PointerDispatch, APlaneSensorTranslatesByTheDragInThePlaneOfThePress) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fields);
-    World w(std::string("DEF G Group { children [ DEF PS PlaneSensor { ") + c.fields + " } Shape { } ] }");
+    SensorWorld w(std::string("DEF G Group { children [ DEF PS PlaneSensor { ") + c.fields + " } Shape { } ] }");
     w.listen("PS", {"isActive", "translation_changed", "trackPoint_changed", "offset_changed"});
     EXPECT_EQ(w.point(1, true, true, 0, 0, 0), Log({"PS.isActive TRUE @1"}));
     EXPECT_EQ(w.point(2, true, true, 2, 3, 0),
@@ -114,7 +110,7 @@ TEST(PointerDispatch, APlaneSensorTranslatesByTheDragInThePlaneOfThePress) {
   }
   // The next drag goes on from there; without autoOffset from the offset.
   for (const bool autoOffset : {true, false}) {
-    World w(std::string("DEF G Group { children [ DEF PS PlaneSensor { autoOffset ") +
+    SensorWorld w(std::string("DEF G Group { children [ DEF PS PlaneSensor { autoOffset ") +
             (autoOffset ? "TRUE" : "FALSE") + " } ] }");
     w.listen("PS", {"translation_changed"});
     w.point(1, true, true, 0, 0, 0);
@@ -129,7 +125,7 @@ TEST(PointerDispatch, APlaneSensorTranslatesByTheDragInThePlaneOfThePress) {
 TEST(PointerDispatch, ASphereSensorTurnsByTheArcScaledByItsDistance) {
   for (const double r : {1.0, 2.0}) {
     SCOPED_TRACE(r);
-    World w("DEF G Group { children [ DEF SS SphereSensor { } Shape { } ] }");
+    SensorWorld w("DEF G Group { children [ DEF SS SphereSensor { } Shape { } ] }");
     w.listen("SS", {"isActive", "offset_changed"});
     w.point(1, true, true, r, 0, 0);
     w.point(2, true, true, 0, r, 0);  // a quarter circle about +z
@@ -160,7 +156,7 @@ TEST(PointerDispatch, ACylinderSensorSeenFromTheSideTurnsByTheArcOverItsRadius) 
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fields);
     // Without a viewer the bearing is straight into the screen.
-    World w(std::string("DEF G Group { children [ DEF CS CylinderSensor { ") + c.fields + " } Shape { } ] }");
+    SensorWorld w(std::string("DEF G Group { children [ DEF CS CylinderSensor { ") + c.fields + " } Shape { } ] }");
     w.listen("CS", {"isActive", "rotation_changed", "trackPoint_changed", "offset_changed"});
     EXPECT_EQ(w.point(1, true, true, 0, 0, c.radius), Log({"CS.isActive TRUE @1"}));
     EXPECT_EQ(w.point(2, true, true, 0.5, 3, c.radius),
@@ -171,7 +167,7 @@ TEST(PointerDispatch, ACylinderSensorSeenFromTheSideTurnsByTheArcOverItsRadius) 
   }
   // The next drag goes on from there; without autoOffset from the offset.
   for (const bool autoOffset : {true, false}) {
-    World w(std::string("DEF G Group { children [ DEF CS CylinderSensor { autoOffset ") +
+    SensorWorld w(std::string("DEF G Group { children [ DEF CS CylinderSensor { autoOffset ") +
             (autoOffset ? "TRUE" : "FALSE") + " } ] }");
     w.listen("CS", {"rotation_changed"});
     w.point(1, true, true, 0, 0, 1);
@@ -195,7 +191,7 @@ TEST(PointerDispatch, ACylinderSensorSeenAlongItsAxisTurnsLikeADisk) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.camera.z());
-    World w("DEF G Group { children [ DEF CS CylinderSensor { diskAngle " + std::to_string(c.diskAngle) +
+    SensorWorld w("DEF G Group { children [ DEF CS CylinderSensor { diskAngle " + std::to_string(c.diskAngle) +
             " } Shape { } ] }");
     RecordingViewer viewer(&w.scene);
     viewer.setLocalCamera(CameraState(c.camera, Vec3d(0, 0, 0) - c.camera, Vec3d(0, 0, -1)));
@@ -216,7 +212,7 @@ TEST(PointerDispatch, ACylinderSensorSeenAlongItsAxisTurnsLikeADisk) {
 }
 
 TEST(PointerDispatch, WhatAnAnchorsChildrenDrawIsPickedAsTheAnchor) {
-  World w("DEF G Anchor { url \"#V\" children [ Shape { geometry Box { } } "
+  SensorWorld w("DEF G Anchor { url \"#V\" children [ Shape { geometry Box { } } "
           "DEF IN Group { children [ TouchSensor { } Shape { geometry Box { } } ] } ] }");
   RecordingViewer viewer(&w.scene);
   w.scene.render(&viewer);
@@ -238,7 +234,7 @@ TEST(PointerDispatch, AnAnchorNamesItsLinkWhenOverAndFollowsItWhenPressed) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fields);
-    World w(std::string("DEF V1 Viewpoint { } DEF V2 Viewpoint { } DEF G Anchor { ") + c.fields +
+    SensorWorld w(std::string("DEF V1 Viewpoint { } DEF V2 Viewpoint { } DEF G Anchor { ") + c.fields +
             " children Shape { } }");
     messages.debug.clear();
     w.scene.setModified(false);
@@ -250,7 +246,7 @@ TEST(PointerDispatch, AnAnchorNamesItsLinkWhenOverAndFollowsItWhenPressed) {
     w.point(2, true, false, 0, 0, 0);
     EXPECT_EQ(static_cast<VrmlNode*>(w.scene.boundViewpoint()), w["V1"]);
   }
-  World w("DEF V1 Viewpoint { } DEF V2 Viewpoint { } DEF G Anchor { url [ \"#NONE\" \"#V2\" ] children Shape { } }");
+  SensorWorld w("DEF V1 Viewpoint { } DEF V2 Viewpoint { } DEF G Anchor { url [ \"#NONE\" \"#V2\" ] children Shape { } }");
   w.point(3, true, true, 0, 0, 0);
   EXPECT_EQ(static_cast<VrmlNode*>(w.scene.boundViewpoint()), w["V2"]);
   EXPECT_EQ(static_cast<const VrmlNodeViewpoint*>(w["V2"])->bindTime().get(), 0.0);  // the world's time
