@@ -9,11 +9,20 @@
 #include "vrml/math/VrmlRenderState.h"
 #include "vrml/scene/VrmlScene.h"
 
+#include <gmock/gmock.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 using Calls = std::vector<std::string>;
+
+// Matches a list of texts that holds just the one given, or none when the
+// text given is empty (table rows of a call or a message that may not come).
+inline ::testing::Matcher<const std::vector<std::string>&> holdsOnly(const std::string& text) {
+  if (text.empty()) return ::testing::IsEmpty();
+  return ::testing::ElementsAre(text);
+}
 
 // A world made of VRML text (without a file).
 struct World {

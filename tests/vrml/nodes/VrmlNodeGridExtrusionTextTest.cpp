@@ -51,14 +51,8 @@ TEST(ElevationGrid, HandsOnItsGridWithTheListsThatCoverIt) {
     World w("DEF E ElevationGrid { " + c.fields + " }");
     RecordingViewer viewer(&w.scene);
     const Calls calls = renderIn(viewer, w["E"]);
-    if (c.call.empty())
-      EXPECT_THAT(calls, IsEmpty());
-    else
-      EXPECT_THAT(calls, ElementsAre(c.call));
-    if (c.message.empty())
-      EXPECT_THAT(messages.debug, IsEmpty());
-    else
-      EXPECT_THAT(messages.debug, ElementsAre(c.message));
+    EXPECT_THAT(calls, holdsOnly(c.call));
+    EXPECT_THAT(messages.debug, holdsOnly(c.message));
   }
 }
 

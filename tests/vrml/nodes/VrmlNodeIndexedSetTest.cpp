@@ -270,14 +270,8 @@ TEST(IndexedLineSet, ChecksItsListsAndDrawsWhatFits) {
     World w("DEF L IndexedLineSet { " + c.fields + " }");
     RecordingViewer viewer(&w.scene);
     const Calls calls = renderIn(viewer, w["L"]);
-    if (c.call.empty())
-      EXPECT_THAT(calls, IsEmpty());
-    else
-      EXPECT_THAT(calls, ElementsAre(c.call));
-    if (c.message.empty())
-      EXPECT_THAT(messages.debug, IsEmpty());
-    else
-      EXPECT_THAT(messages.debug, ElementsAre(c.message));
+    EXPECT_THAT(calls, holdsOnly(c.call));
+    EXPECT_THAT(messages.debug, holdsOnly(c.message));
     EXPECT_FALSE(w["L"]->isChanged());
   }
 }
