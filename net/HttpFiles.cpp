@@ -21,13 +21,6 @@ bool hasParentSegment(const std::string& path) {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The real path of a name, or "" when it does not resolve.
 std::string realPathOf(const std::string& name) {
   char* real = ::realpath(name.c_str(), nullptr);
@@ -65,25 +58,6 @@ std::unique_ptr<HttpFileBody> openInside(const std::string& root, const std::str
 }
 
 }  // namespace
-
-bool decodeEscapes(const std::string& path, std::string& out) {
-  std::string decoded;
-  decoded.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const int high = path[i] == '%' && i + 2 < path.size() ? hexValue(path[i + 1]) : -1;
-    const int low = high >= 0 ? hexValue(path[i + 2]) : -1;
-    if (low < 0) {
-      decoded += path[i];
-      continue;
-    }
-    const char byte = static_cast<char>(high * 16 + low);
-    if (byte == '\0') return false;
-    decoded += byte;
-    i += 2;
-  }
-  out = std::move(decoded);
-  return true;
-}
 
 std::unique_ptr<HttpFileBody> openContainedFile(const std::string& directory, const std::string& path) {
   const std::string root = realPathOf(directory);

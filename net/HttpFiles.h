@@ -7,6 +7,7 @@
 #define LM_NET_HTTPFILES_H
 
 #include "net/HttpMessage.h"
+#include "vrml/system/UrlEscapes.h"
 
 #include <memory>
 #include <string>
@@ -14,11 +15,6 @@
 // True when a segment of the path, between slashes or backslashes or the
 // path's ends, is exactly "..".
 bool hasParentSegment(const std::string& path);
-
-// The path with each "%" and two hexadecimal digits turned into that byte;
-// any other "%" stays as it is. False (out unchanged) when an escape gives a
-// NUL byte, which no file name holds.
-bool decodeEscapes(const std::string& path, std::string& out);
 
 // Opens directory + path for reading as a response body: the path as given,
 // else its decoded form. Throws HttpException "Could not open local file"

@@ -1,6 +1,7 @@
 #include "vrml/system/DocUrl.h"
 
 #include "vrml/system/System.h"
+#include "vrml/system/UrlEscapes.h"
 
 #include <cctype>
 #include <cstring>
@@ -12,37 +13,9 @@ namespace {
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
-}
-
-// The name with its %XX escapes resolved, as URLs write blanks and other
-// characters; false when it has none (or one for a NUL byte).
-bool unescaped(const std::string& name, std::string* out) {
-  out->clear();
-  bool any = false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const int hi = name[i] == '%' && i + 2 < name.size() ? hexDigit(name[i + 1]) : -1;
-    const int lo = hi >= 0 ? hexDigit(name[i + 2]) : -1;
-    if (lo < 0) {
-      *out += name[i];
-      continue;
-    }
-    const int c = hi * 16 + lo;
-    if (c == 0) return false;
-    *out += char(c);
-    i += 2;
-    any = true;
-  }
-  return any;
 }
 
 bool isDrivePath(const char* u) { return u[0] && u[1] == ':' && u[2] == '/'; }
@@ -121,7 +94,7 @@ bool localName(const char* url, char** tempName, std::string* name) {
     // "my%20wood.png" names the file "my wood.png", unless a file is named
     // just as written.
     std::string plain;
-    if (!exists(*name) && unescaped(*name, &plain) && exists(plain)) *name = plain;
+    if (!exists(*name) && decodeEscapes(*name, plain) && exists(plain)) *name = plain;
   } else {
     return false;
   }
